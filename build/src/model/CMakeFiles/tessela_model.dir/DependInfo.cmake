@@ -1,0 +1,21 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/main/src/model/mld.cpp" "src/model/CMakeFiles/tessela_model.dir/mld.cpp.o" "gcc" "src/model/CMakeFiles/tessela_model.dir/mld.cpp.o.d"
+  "/work/main/src/model/pwa.cpp" "src/model/CMakeFiles/tessela_model.dir/pwa.cpp.o" "gcc" "src/model/CMakeFiles/tessela_model.dir/pwa.cpp.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  "/work/main/build/src/hostapi/CMakeFiles/tessela_hostapi.dir/DependInfo.cmake"
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")

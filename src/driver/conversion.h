@@ -1,0 +1,15 @@
+// Second half of the body of tessela: the exploration, the timing, the dimension fields, the
+// merge loop, the bound rows and the report.
+#pragma once
+
+#include "hostapi/context.h"
+#include "model/mld.h"
+
+namespace tessela {
+
+// `options` is the completed options record, `xmax`/`umax` the bound columns, `crA`/`crb` the
+// operating box and `tstart` the clock reading of the first half. Returns the PWA record.
+Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const Vector& crb,
+                    const Array& options, Vector xmax, Vector umax, const Array& tstart);
+
+}  // namespace tessela

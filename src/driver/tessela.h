@@ -1,0 +1,29 @@
+// The body of `tessela`: P = tessela(S, xmax, umax, options).
+#pragma once
+
+#include <optional>
+
+#include "hostapi/context.h"
+
+namespace tessela {
+
+// Function-table entry of tessela (the count check is the gateway's).
+std::vector<Array> tessela_entry(Context& ctx, int nargout, const std::vector<Array>& args);
+
+// The options record completed field by field (solver, verbose, bounds, tighteps), through the
+// host's isfield; fields present are kept whatever they hold. An empty matrix becomes a record.
+Array completeOptions(Context& ctx, Array options);
+
+// A bound column: absent or empty gives `defaultBound` with the warning; the value is read as a
+// column; a single number is repeated `count` times. `argument` names it in errors.
+Vector boundColumn(Context& ctx, const Array* given, int count, std::string_view warning,
+                   std::string_view argument);
+
+// The operating box [eye(nxu); -eye(nxu)] z <= [xmax; umax; xmax; umax].
+struct OperatingBox {
+  Matrix crA;
+  Vector crb;
+};
+OperatingBox operatingBox(const Vector& xmax, const Vector& umax);
+
+}  // namespace tessela

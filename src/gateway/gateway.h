@@ -1,0 +1,16 @@
+// Step group A: one call of `tessela` from a host. Only a Host adapter is needed to use it.
+#pragma once
+
+#include <vector>
+
+#include "hostapi/array.h"
+#include "hostapi/host.h"
+
+namespace tessela::gateway {
+
+// Imports the seven globals, runs the entry of `tessela` (count check, body), and exports the
+// globals again, also when the call fails: an Error then propagates with the library's
+// message after the export. The result holds the first output even for nargout = 0.
+std::vector<Array> callTessela(Host& host, int nargout, const std::vector<Array>& args);
+
+}  // namespace tessela::gateway

@@ -1,0 +1,124 @@
+// The library's constant values: every message text and format, the record field names, the
+// option names and defaults, and the names, limits and source positions of the function-table
+// entries. Nothing else in the library spells these out.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tessela::text {
+
+// --- driver ---
+inline constexpr std::string_view banner =
+    "\n\nTESSELA - conversion of MLD hybrid systems into piecewise affine form\n\n";
+inline constexpr std::string_view notEnoughInputs = "Not enought input arguments";
+inline constexpr std::string_view noBoundsU = "No bounds on u specified -- Assuming default";
+inline constexpr std::string_view noBoundsX = "No bounds on x specified -- Assuming default";
+inline constexpr const char* reportTime = "Elapsed time to compute TESSELA: %7.4f s";
+inline constexpr const char* reportMilps = "Number of regions tested and MILP solved: %d";
+inline constexpr const char* reportRegions = "Total number of regions: %d\n";
+
+// --- exploration ---
+inline constexpr const char* examiningRegion =
+    "---------- Examining region %d (PWA regions so far: %d) ----------\n";
+inline constexpr std::string_view milpFailed = "MILP not succeeded -- Fathoming";
+
+// --- merging ---
+inline constexpr const char* sameDynamics = "#%d and #%d: same affine dynamics";
+inline constexpr const char* regionsJoined = "Regions #%d and #%d joined";
+
+// --- polyhedral toolkit ---
+inline constexpr const char* examiningFacet = "Examining facet %d...\r";
+inline constexpr std::string_view emptyPolyhedron = "The polyhedron Ax<=b is empty. Fathoming";
+inline constexpr std::string_view invalidUse = "Invalid use of function - use \"help\" for features.";
+inline constexpr std::string_view innerNotReduced =
+    "The inner region should be pre-treated for redundancies!";
+inline constexpr std::string_view rowsMismatch =
+    "The A and B matrices must have the same number of rows.";
+inline constexpr std::string_view inputArgumentMissing = "Input argument missing";
+inline constexpr std::string_view notEnoughInputArguments = "Not enough input arguments";
+inline constexpr std::string_view rowsMismatch1 = "A1 and B1 must have the same number of rows.";
+inline constexpr std::string_view rowsMismatch2 = "A2 and B2 must have the same number of rows.";
+inline constexpr std::string_view columnsMismatch =
+    "A1 and A2 must have the same number of columns.";
+inline constexpr std::string_view unionNotConvex = "The union of P1 and P2 is not convex";
+inline constexpr std::string_view unionNotConvexOrDisjoint =
+    "The union of P1 and P2 is not convex, or P1,P2 are not disjoint";
+inline constexpr std::string_view emptyP1 = "(A1,B1) is an empty polyhedron";
+inline constexpr std::string_view emptyP2 = "(A2,B2) is an empty polyhedron";
+
+// --- LP status texts ---
+inline constexpr std::string_view statusOk = "ok";
+inline constexpr std::string_view statusInfeasible = "infeasible";
+inline constexpr std::string_view statusUnbounded = "unbounded";
+
+// --- records and options ---
+inline constexpr std::array<std::string_view, 17> pwaFields = {
+    "n", "A", "B", "f", "Hx", "Hu", "K", "AL", "BL", "fL", "logic",
+    "nx", "nxr", "nxb", "nu", "nur", "nub"};
+inline constexpr std::string_view solverMatlab = "matlab";
+inline constexpr std::string_view solverNag = "nag";
+inline constexpr std::string_view solverCplex = "cplex";
+
+// --- string resource of the library file (never read by the code) ---
+inline constexpr std::string_view resource100 = "MATLAB R11 native";
+inline constexpr std::string_view resource101 = "not inlined";
+
+}  // namespace tessela::text
+
+namespace tessela {
+
+// Option defaults, completed in this order (field name, default).
+inline constexpr std::string_view optionSolver = "solver";
+inline constexpr std::string_view optionVerbose = "verbose";
+inline constexpr std::string_view optionBounds = "bounds";
+inline constexpr std::string_view optionTighteps = "tighteps";
+inline constexpr double verboseDefault = 0;
+inline constexpr double boundsDefault = 1;
+inline constexpr double tightepsDefault = 1e-6;
+inline constexpr double defaultBound = 10000;
+
+// The seven host globals, in the order of the global table.
+enum class Global { CRAi, CRBi, DEBUG_ON, LPiter, MILPiter, REGiter, init };
+inline constexpr std::array<std::string_view, 7> globalNames = {
+    "CRAi", "CRBi", "DEBUG_ON", "LPiter", "MILPiter", "REGiter", "init"};
+
+// One function-table entry: its name, its limits and the path, line and column that its
+// count-check messages name.
+struct EntrySpec {
+  std::string_view name;
+  int maxInputs;
+  int maxOutputs;
+  std::string_view path;
+  int line;
+  int column;
+};
+
+namespace entry {
+inline constexpr EntrySpec tessela{"tessela", 4, 1, "tessela", 1, 1};
+inline constexpr EntrySpec etime{"etime", 2, 1, "etime", 1, 1};
+inline constexpr EntrySpec isfield{"isfield", 2, 1, "isfield", 1, 1};
+inline constexpr EntrySpec isstruct{"isstruct", 1, 1, "isstruct", 1, 1};
+inline constexpr EntrySpec lpsolve{"lpsolve", 5, 3, "lpsolve", 1, 1};
+inline constexpr EntrySpec miqp3_naf{"miqp3_naf", 12, 4, "miqp3_naf", 1, 1};
+
+inline constexpr EntrySpec mipmain{"mipmain", 5, 1, "tessela/mipmain", 130, 1};
+inline constexpr EntrySpec region_reduce{"region_reduce", 2, 3, "tessela/region_reduce", 400, 4};
+inline constexpr EntrySpec getRestRegions{"getRestRegions", 7, 1, "tessela/getRestRegions", 528, 4};
+inline constexpr EntrySpec isRedundantRow{"isRedundantRow", 4, 1, "tessela/isRedundantRow", 630, 4};
+inline constexpr EntrySpec polycheby{"polycheby", 3, 2, "tessela/polycheby", 695, 4};
+inline constexpr EntrySpec implicit_equalities{"implicit_equalities", 3, 2,
+                                               "tessela/implicit_equalities", 731, 1};
+inline constexpr EntrySpec polyreduce{"polyreduce", 7, 6, "tessela/polyreduce", 765, 1};
+inline constexpr EntrySpec polyunion{"polyunion", 8, 2, "tessela/polyunion", 884, 1};
+inline constexpr EntrySpec polynormalize{"polynormalize", 3, 2, "tessela/polynormalize", 1053, 1};
+}  // namespace entry
+
+// The count-check message of an entry: `kind` is "outputs" or "inputs".
+std::string countMessage(const EntrySpec& spec, std::string_view kind);
+
+// Step group B.1-2: outputs tested before inputs; throws Error with the entry's message.
+void checkCounts(const EntrySpec& spec, int nargout, int nargin);
+
+}  // namespace tessela

@@ -1,0 +1,71 @@
+// The narrow context the core is handed for one call of the library: the host, the slots of
+// the seven globals, and typed access to the host services the algorithms use.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostapi/array.h"
+#include "hostapi/constants.h"
+#include "hostapi/host.h"
+#include "hostapi/solvers.h"
+
+namespace tessela {
+
+// The library's slots for the host globals during a call (imported at its start, exported
+// at its end by the gateway).
+class GlobalSlots {
+ public:
+  Array& operator[](Global g) { return slots_[static_cast<std::size_t>(g)]; }
+  const Array& operator[](Global g) const { return slots_[static_cast<std::size_t>(g)]; }
+
+  void importFrom(Host& host);
+  void exportTo(Host& host) const;
+
+  // Numeric value of a counter slot (REGiter, MILPiter, LPiter); a clear error otherwise.
+  double counter(Global g) const;
+  void setCounter(Global g, double value) { (*this)[g] = Array::scalar(value); }
+
+ private:
+  std::array<Array, globalNames.size()> slots_;
+};
+
+class Context {
+ public:
+  explicit Context(Host& host) : host_(host) {}
+
+  Host& host() { return host_; }
+  GlobalSlots& globals() { return globals_; }
+
+  // Command window: text as is; printf-style format; a text followed by a line feed.
+  void print(std::string_view text) { host_.print(text); }
+  void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void display(std::string_view text);
+  void warning(std::string_view message) { host_.warning(message); }
+
+  // The user's DEBUG_ON flag, by the truth test.
+  bool debugOn() const { return globals_[Global::DEBUG_ON].truth(); }
+
+  Matrix rand(Index rows, Index cols) { return host_.rand(rows, cols); }
+
+  // A host function by name through its host-call entry: count check, then the host.
+  std::vector<Array> callHost(const EntrySpec& spec, int nargout, const std::vector<Array>& args);
+
+  // The solver functions, typed. The typed path is taken when the host's function under that
+  // name is one of the library's own; otherwise the call goes through the host by name.
+  LpResult lpsolve(const Matrix& c, const Matrix& A, const Vector& b, const Vector& x0,
+                   double lpsolver);
+  MilpResult miqp3_naf(const Matrix& H, const Vector& f, const Matrix& A, const Vector& b,
+                       const std::vector<Index>& ivar, const std::string& name);
+
+ private:
+  Host& host_;
+  GlobalSlots globals_;
+};
+
+// printf-style formatting into a std::string.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace tessela

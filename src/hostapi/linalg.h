@@ -1,0 +1,36 @@
+// Dense linear algebra used throughout the core, and the few host-like operations on it
+// whose exact meaning the algorithms rely on.
+#pragma once
+
+#include <vector>
+
+#include <Eigen/Dense>
+
+namespace tessela {
+
+using Matrix = Eigen::MatrixXd;
+using Vector = Eigen::VectorXd;
+using RowVector = Eigen::RowVectorXd;
+using Index = Eigen::Index;
+
+// The host's A\B: the exact solution for a square non-singular A, a least-squares solution
+// otherwise (basic solution from a column-pivoted QR, as the host's left division gives for
+// rank-deficient systems). `rankDeficient` is set when A is singular or rank-deficient.
+Matrix leftDivide(const Matrix& A, const Matrix& B, bool* rankDeficient = nullptr);
+
+// round() with halves away from zero, entrywise.
+Matrix roundHalfAway(const Matrix& m);
+
+// The host's norm(v, inf) for a vector, and the largest absolute row sum for a matrix.
+double normInf(const Matrix& m);
+
+// `top` above `bottom`; either may have zero rows (the host skips empties
+// when concatenating, so a 0-by-0 block is accepted next to any column count).
+Matrix vstack(const Matrix& top, const Matrix& bottom);
+Vector vstack(const Vector& top, const Vector& bottom);
+
+// Deletes the given 0-based rows (each once, in any order, duplicates allowed).
+Matrix deleteRows(const Matrix& m, std::vector<Index> rows);
+Vector deleteRows(const Vector& v, std::vector<Index> rows);
+
+}  // namespace tessela

@@ -1,0 +1,41 @@
+// The two solver functions, `lpsolve` and `miqp3_naf`, in typed form. A host function that
+// derives from these classes is reached by the core without host values; any other function
+// registered under the same name is called in gateway form.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hostapi/host.h"
+
+namespace tessela {
+
+struct LpResult {
+  Vector xopt;
+  std::string status;  // "ok", "infeasible", "unbounded" or another text
+};
+
+struct MilpResult {
+  Vector xmin;
+  double flag = 0;  // 5: infeasible; 7: unbounded or no solution found; else success
+};
+
+// [xopt, second, status] = lpsolve(c, A, b, x0, lpsolver): minimise c x over A x <= b.
+class LpsolveFunction : public HostFunction {
+ public:
+  // `c` is a row or a column of n numbers; A is m-by-n (m may be 0); x0 a start point.
+  virtual LpResult solve(const Matrix& c, const Matrix& A, const Vector& b, const Vector& x0,
+                         double lpsolver) = 0;
+  std::vector<Array> call(int nargout, const std::vector<Array>& args) override;
+};
+
+// [xmin, second, third, flag] = miqp3_naf(H, f, A, b, ivar, 1, [], [], [], 0, [], name).
+class Miqp3NafFunction : public HostFunction {
+ public:
+  // `ivar` holds 1-based positions of the binary variables.
+  virtual MilpResult solve(const Matrix& H, const Vector& f, const Matrix& A, const Vector& b,
+                           const std::vector<Index>& ivar, const std::string& name) = 0;
+  std::vector<Array> call(int nargout, const std::vector<Array>& args) override;
+};
+
+}  // namespace tessela

@@ -1,0 +1,106 @@
+#include "model/mld.h"
+
+#include <cmath>
+#include <string>
+
+#include "hostapi/error.h"
+
+namespace tessela {
+
+namespace {
+
+std::string sizeText(Index r, Index c) { return std::to_string(r) + "-by-" + std::to_string(c); }
+
+const Array& requireField(const Array& S, const char* name) {
+  if (!S.hasField(name))
+    throw Error(std::string("The MLD system record S has no field '") + name + "'.");
+  return S.field(name);
+}
+
+int readCount(const Array& S, const char* name) {
+  const Array& v = requireField(S, name);
+  if (!v.isNumeric() || v.numel() != 1)
+    throw Error(std::string("S.") + name + " must be a non-negative whole number, not " +
+                v.describe() + ".");
+  const double x = v.scalarValue();
+  if (!std::isfinite(x) || x < 0 || x != std::floor(x) || x > 1e6)
+    throw Error(std::string("S.") + name + " must be a non-negative whole number, not " +
+                std::to_string(x) + ".");
+  return static_cast<int>(x);
+}
+
+Matrix readMatrix(const Array& S, const char* name, int rows, int cols, const char* shape) {
+  const Array& v = requireField(S, name);
+  if (!v.isNumeric())
+    throw Error(std::string("S.") + name + " must be a real double matrix, not " + v.describe() +
+                ".");
+  if (static_cast<int>(v.rows()) != rows || static_cast<int>(v.cols()) != cols)
+    throw Error(std::string("S.") + name + " must be " + sizeText(rows, cols) + " (" + shape +
+                "), but is " + sizeText(static_cast<Index>(v.rows()), static_cast<Index>(v.cols())) +
+                ".");
+  if (!v.allFinite())
+    throw Error(std::string("S.") + name + " contains NaN or Inf entries.");
+  return v.toMatrix();
+}
+
+void requireSum(const char* total, int t, const char* a, int x, const char* b, int y) {
+  if (t != x + y)
+    throw Error(std::string("S.") + total + " must equal S." + a + " + S." + b + " (got " + total +
+                " = " + std::to_string(t) + ", " + a + " = " + std::to_string(x) + ", " + b +
+                " = " + std::to_string(y) + ").");
+}
+
+}  // namespace
+
+MldSystem mldFromArray(const Array& S) {
+  if (!S.isStruct() || S.numel() != 1)
+    throw Error("The MLD system S must be a record (a 1-by-1 structure), not " + S.describe() +
+                ".");
+  MldSystem m;
+  m.nx = readCount(S, "nx");
+  m.nxr = readCount(S, "nxr");
+  m.nxb = readCount(S, "nxb");
+  m.nu = readCount(S, "nu");
+  m.nur = readCount(S, "nur");
+  m.nub = readCount(S, "nub");
+  m.nd = readCount(S, "nd");
+  m.nz = readCount(S, "nz");
+  m.ne = readCount(S, "ne");
+  requireSum("nx", m.nx, "nxr", m.nxr, "nxb", m.nxb);
+  requireSum("nu", m.nu, "nur", m.nur, "nub", m.nub);
+  m.A = readMatrix(S, "A", m.nx, m.nx, "nx-by-nx");
+  m.B1 = readMatrix(S, "B1", m.nx, m.nu, "nx-by-nu");
+  m.B2 = readMatrix(S, "B2", m.nx, m.nd, "nx-by-nd");
+  m.B3 = readMatrix(S, "B3", m.nx, m.nz, "nx-by-nz");
+  m.E1 = readMatrix(S, "E1", m.ne, m.nu, "ne-by-nu");
+  m.E2 = readMatrix(S, "E2", m.ne, m.nd, "ne-by-nd");
+  m.E3 = readMatrix(S, "E3", m.ne, m.nz, "ne-by-nz");
+  m.E4 = readMatrix(S, "E4", m.ne, m.nx, "ne-by-nx");
+  m.E5 = readMatrix(S, "E5", m.ne, 1, "a column of ne rows");
+  return m;
+}
+
+Array mldToArray(const MldSystem& m) {
+  Array S = Array::record();
+  S.setField("nx", Array::scalar(m.nx));
+  S.setField("nxr", Array::scalar(m.nxr));
+  S.setField("nxb", Array::scalar(m.nxb));
+  S.setField("nu", Array::scalar(m.nu));
+  S.setField("nur", Array::scalar(m.nur));
+  S.setField("nub", Array::scalar(m.nub));
+  S.setField("nd", Array::scalar(m.nd));
+  S.setField("nz", Array::scalar(m.nz));
+  S.setField("ne", Array::scalar(m.ne));
+  S.setField("A", Array::matrix(m.A));
+  S.setField("B1", Array::matrix(m.B1));
+  S.setField("B2", Array::matrix(m.B2));
+  S.setField("B3", Array::matrix(m.B3));
+  S.setField("E1", Array::matrix(m.E1));
+  S.setField("E2", Array::matrix(m.E2));
+  S.setField("E3", Array::matrix(m.E3));
+  S.setField("E4", Array::matrix(m.E4));
+  S.setField("E5", Array::column(m.E5));
+  return S;
+}
+
+}  // namespace tessela

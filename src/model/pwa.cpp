@@ -1,0 +1,108 @@
+#include "model/pwa.h"
+
+#include <string>
+
+#include "hostapi/constants.h"
+#include "hostapi/error.h"
+
+namespace tessela {
+
+namespace {
+
+// The ten per-region fields, in record order, with their member.
+struct CellField {
+  const char* name;
+  bool isVector;
+  Matrix PwaRegion::*matrix;
+  Vector PwaRegion::*vector;
+};
+
+const CellField cellFields[] = {
+    {"A", false, &PwaRegion::A, nullptr},       {"B", false, &PwaRegion::B, nullptr},
+    {"f", true, nullptr, &PwaRegion::f},        {"Hx", false, &PwaRegion::Hx, nullptr},
+    {"Hu", false, &PwaRegion::Hu, nullptr},     {"K", true, nullptr, &PwaRegion::K},
+    {"AL", false, &PwaRegion::AL, nullptr},     {"BL", false, &PwaRegion::BL, nullptr},
+    {"fL", true, nullptr, &PwaRegion::fL},      {"logic", false, &PwaRegion::logic, nullptr},
+};
+
+Array dimension(const std::optional<PwaDimensions>& d, int PwaDimensions::*member) {
+  return d ? Array::scalar((*d).*member) : Array();
+}
+
+}  // namespace
+
+Array pwaToArray(const PwaSystem& P) {
+  Array r = Array::record();
+  r.setField("n", Array::scalar(P.n()));
+  for (const CellField& cf : cellFields) {
+    if (P.regions.empty()) {
+      r.setField(cf.name, Array());
+      continue;
+    }
+    std::vector<Array> cells;
+    cells.reserve(P.regions.size());
+    for (const PwaRegion& region : P.regions)
+      cells.push_back(cf.isVector ? Array::column(region.*(cf.vector))
+                                  : Array::matrix(region.*(cf.matrix)));
+    r.setField(cf.name, Array::cellRow(std::move(cells)));
+  }
+  r.setField("nx", dimension(P.dims, &PwaDimensions::nx));
+  r.setField("nxr", dimension(P.dims, &PwaDimensions::nxr));
+  r.setField("nxb", dimension(P.dims, &PwaDimensions::nxb));
+  r.setField("nu", dimension(P.dims, &PwaDimensions::nu));
+  r.setField("nur", dimension(P.dims, &PwaDimensions::nur));
+  r.setField("nub", dimension(P.dims, &PwaDimensions::nub));
+  return r;
+}
+
+PwaSystem pwaFromArray(const Array& r) {
+  if (!r.isStruct() || r.numel() != 1)
+    throw Error("The PWA system must be a record (a 1-by-1 structure), not " + r.describe() + ".");
+  for (std::string_view name : text::pwaFields)
+    if (!r.hasField(name))
+      throw Error("The PWA system record has no field '" + std::string(name) + "'.");
+  const Array& nField = r.field("n");
+  if (!nField.isNumeric() || nField.numel() != 1 || nField.scalarValue() < 0)
+    throw Error("P.n must be the number of regions, not " + nField.describe() + ".");
+  const auto n = static_cast<std::size_t>(nField.scalarValue());
+  PwaSystem P;
+  P.regions.resize(n);
+  for (const CellField& cf : cellFields) {
+    const Array& cells = r.field(cf.name);
+    if (n == 0) continue;
+    if (!cells.isCell() || cells.numel() != n)
+      throw Error(std::string("P.") + cf.name + " must be a cell array of " + std::to_string(n) +
+                  " entries (one per region), not " + cells.describe() + ".");
+    for (std::size_t i = 0; i < n; ++i) {
+      const Array& v = cells.cellAt(i);
+      if (!v.isNumeric())
+        throw Error(std::string("P.") + cf.name + "{" + std::to_string(i + 1) +
+                    "} must be a numeric matrix, not " + v.describe() + ".");
+      if (cf.isVector) {
+        if (v.rows() > 0 && v.cols() != 1)
+          throw Error(std::string("P.") + cf.name + "{" + std::to_string(i + 1) +
+                      "} must be a column, not " + v.describe() + ".");
+        P.regions[i].*(cf.vector) = v.toColumn();
+      } else {
+        P.regions[i].*(cf.matrix) = v.toMatrix();
+      }
+    }
+  }
+  const char* dimNames[] = {"nx", "nxr", "nxb", "nu", "nur", "nub"};
+  int PwaDimensions::*members[] = {&PwaDimensions::nx, &PwaDimensions::nxr, &PwaDimensions::nxb,
+                                   &PwaDimensions::nu, &PwaDimensions::nur, &PwaDimensions::nub};
+  if (!r.field("nx").isEmpty()) {
+    PwaDimensions d;
+    for (int k = 0; k < 6; ++k) {
+      const Array& v = r.field(dimNames[k]);
+      if (!v.isNumeric() || v.numel() != 1)
+        throw Error(std::string("P.") + dimNames[k] + " must be a count, not " + v.describe() +
+                    ".");
+      d.*members[k] = static_cast<int>(v.scalarValue());
+    }
+    P.dims = d;
+  }
+  return P;
+}
+
+}  // namespace tessela
