@@ -1,0 +1,33 @@
+#include "driver/tessela.h"
+
+#include "driver/conversion.h"
+#include "hostapi/error.h"
+#include "model/mld.h"
+
+namespace tessela {
+
+std::vector<Array> tessela_entry(Context& ctx, int, const std::vector<Array>& args) {
+  const std::size_t nargin = args.size();
+  ctx.print(text::banner);
+  const Array tstart = ctx.host().clock();
+  if (nargin < 1) throw Error(std::string(text::notEnoughInputs));
+
+  Array options = completeOptions(ctx, nargin < 4 ? Array() : args[3]);
+
+  // The record is read (and checked) where its sizes are first needed; the input bound is
+  // completed before the state bound, so its warning comes first.
+  const MldSystem S = mldFromArray(args[0]);
+  const Vector umax = boundColumn(ctx, nargin < 3 ? nullptr : &args[2], S.nu, text::noBoundsU, "umax");
+  const Vector xmax = boundColumn(ctx, nargin < 2 ? nullptr : &args[1], S.nx, text::noBoundsX, "xmax");
+
+  GlobalSlots& g = ctx.globals();
+  g[Global::init] = Array::logical(true);
+  const OperatingBox box = operatingBox(xmax, umax);
+  g[Global::CRAi] = Array::matrix(box.crA);
+  g[Global::CRBi] = Array::column(box.crb);
+  g.setCounter(Global::REGiter, 0);
+
+  return {runConversion(ctx, S, box.crA, box.crb, options, xmax, umax, tstart)};
+}
+
+}  // namespace tessela

@@ -1,0 +1,81 @@
+#include "hostapi/linalg.h"
+
+#include <gtest/gtest.h>
+
+#include "hostapi/error.h"
+
+namespace tessela {
+namespace {
+
+TEST(RoundHalfAway, RoundsHalvesAwayFromZero) {
+  Matrix m(1, 5);
+  m << 0.5, -0.5, 2.5, 0.9999999, 1e-9;
+  Matrix r(1, 5);
+  r << 1, -1, 3, 1, 0;
+  EXPECT_EQ(roundHalfAway(m), r);
+}
+
+TEST(NormInf, IsTheLargestEntryForVectorsAndTheLargestRowSumForMatrices) {
+  Matrix row(1, 2);
+  row << 0.6e-6, -0.6e-6;
+  EXPECT_DOUBLE_EQ(normInf(row), 0.6e-6);
+  Matrix m(2, 2);
+  m << 0.6e-6, 0.6e-6, 0, 1e-7;
+  EXPECT_DOUBLE_EQ(normInf(m), 1.2e-6);
+  EXPECT_EQ(normInf(Matrix(0, 3)), 0.0);
+}
+
+TEST(LeftDivide, SolvesSquareSystemsExactly) {
+  Matrix A(2, 2);
+  A << 2, 0, 0, 4;
+  Matrix b(2, 1);
+  b << 2, 2;
+  bool deficient = true;
+  Matrix x = leftDivide(A, b, &deficient);
+  EXPECT_FALSE(deficient);
+  EXPECT_NEAR(x(0), 1, 1e-15);
+  EXPECT_NEAR(x(1), 0.5, 1e-15);
+}
+
+TEST(LeftDivide, GivesLeastSquaresForTallSystems) {
+  // z = 1 and z = 3 written as two rows: the least-squares solution is their mean.
+  Matrix A = Matrix::Ones(2, 1);
+  Matrix b(2, 1);
+  b << 1, 3;
+  EXPECT_NEAR(leftDivide(A, b)(0), 2.0, 1e-14);
+}
+
+TEST(LeftDivide, ReportsRankDeficiencyAndStillSolves) {
+  Matrix A(2, 2);
+  A << 1, 1, 1, 1;
+  Matrix b(2, 1);
+  b << 2, 2;
+  bool deficient = false;
+  Matrix x = leftDivide(A, b, &deficient);
+  EXPECT_TRUE(deficient);
+  EXPECT_NEAR((A * x - b).norm(), 0, 1e-12);
+}
+
+TEST(LeftDivide, OfAnEmptySystemIsZero) {
+  Matrix x = leftDivide(Matrix(0, 2), Matrix(0, 3));
+  EXPECT_EQ(x.rows(), 2);
+  EXPECT_EQ(x.cols(), 3);
+  EXPECT_TRUE(x.isZero(0));
+}
+
+TEST(Vstack, SkipsEmptyMatricesAndRejectsMismatchedColumns) {
+  Matrix a = Matrix::Ones(1, 2);
+  EXPECT_EQ(vstack(Matrix(), a), a);
+  EXPECT_EQ(vstack(a, Matrix(0, 2)).rows(), 1);
+  EXPECT_THROW(vstack(a, Matrix::Ones(1, 3)), Error);
+}
+
+TEST(DeleteRows, RemovesEachListedRowOnce) {
+  Matrix m(4, 1);
+  m << 1, 2, 3, 4;
+  Matrix r = deleteRows(m, {2, 0, 2});
+  EXPECT_EQ(r, (Matrix(2, 1) << 2, 4).finished());
+}
+
+}  // namespace
+}  // namespace tessela
