@@ -47,6 +47,20 @@ inline constexpr std::string_view unionNotConvexOrDisjoint =
     "The union of P1 and P2 is not convex, or P1,P2 are not disjoint";
 inline constexpr std::string_view emptyP1 = "(A1,B1) is an empty polyhedron";
 inline constexpr std::string_view emptyP2 = "(A2,B2) is an empty polyhedron";
+// Host-runtime index errors the toolkit raises where the host's indexing would fail.
+inline constexpr std::string_view indexExceeds = "Index exceeds matrix dimensions.";
+inline constexpr std::string_view badSubscript =
+    "Subscript indices must either be real positive integers or logicals.";
+// Bad input at a toolkit entry: function name, argument name, then the details.
+inline constexpr const char* argMissing = "%s: the input %s is missing.";
+inline constexpr const char* argNotNumeric = "%s: the input %s must be a numeric %s, not %s.";
+inline constexpr const char* argNotFinite = "%s: the input %s must not hold NaN or Inf entries.";
+inline constexpr const char* argColumns =
+    "%s: the input %s must have %d columns (as %s), not %d.";
+inline constexpr const char* argRows =
+    "%s: the input %s must have one entry per row of %s (%d), not %d.";
+inline constexpr const char* lpPointSize =
+    "lpsolve returned a point of %d entries where %d were expected.";
 
 // --- LP status texts ---
 inline constexpr std::string_view statusOk = "ok";

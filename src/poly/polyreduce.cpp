@@ -1,0 +1,118 @@
+#include "poly/polyreduce.h"
+
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "hostapi/error.h"
+#include "poly/entry_args.h"
+#include "poly/polynormalize.h"
+#include "poly/solve_lp.h"
+
+namespace tessela {
+
+namespace {
+// Fewer than two rows: no LP; x0 is a uniform draw from the host's generator, mirrored in the
+// row's hyperplane when it violates the row (NaN when the row is zero).
+PolyreduceResult reduceFewRows(Context& ctx, const Matrix& A, const Vector& B) {
+  PolyreduceResult r;
+  r.At = A;
+  r.Bt = B;
+  r.keptrows.resize(static_cast<std::size_t>(B.size()));
+  std::iota(r.keptrows.begin(), r.keptrows.end(), Index{0});
+  const Index n = A.cols();
+  if (n == 0) {
+    r.x0 = Vector::Zero(0);
+    return r;
+  }
+  r.x0 = ctx.rand(n, 1);
+  if (B.size() == 1) {
+    const RowVector a = A.row(0);
+    const double excess = a.dot(r.x0) - B(0);
+    if (excess > 0) r.x0 -= (2 * a.transpose() * excess) / a.squaredNorm();
+  }
+  return r;
+}
+
+Matrix withoutRow(const Matrix& M, Index j) {
+  Matrix out(M.rows() - 1, M.cols());
+  out << M.topRows(j), M.bottomRows(M.rows() - 1 - j);
+  return out;
+}
+
+Vector withoutEntry(const Vector& v, Index j) {
+  Vector out(v.size() - 1);
+  out << v.head(j), v.tail(v.size() - 1 - j);
+  return out;
+}
+}  // namespace
+
+// One walk from the first row to the last: each row is tested against the rows present at
+// that moment and deleted in place, so the next row moves into its position. Every
+// redundancy LP starts from the feasibility point.
+PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, double lpsolver,
+                            double removetol, bool normalize) {
+  const Index q = B.size();
+  const Index n = A.cols();
+  if (q != A.rows()) throw Error(std::string(text::rowsMismatch));
+  if (q < 2) return reduceFewRows(ctx, A, B);
+
+  PolyreduceResult r;
+  if (normalize) {
+    PolynormalizeResult nr = polynormalize(A, B);
+    r.At = std::move(nr.A1);
+    r.Bt = std::move(nr.B1);
+  } else {
+    r.At = A;
+    r.Bt = B;
+  }
+  r.keptrows.resize(static_cast<std::size_t>(q));
+  std::iota(r.keptrows.begin(), r.keptrows.end(), Index{0});
+  r.lpsolved = 1;
+
+  const LpResult feasible = solveLp(ctx, Vector::Zero(n), r.At, r.Bt, Vector::Zero(n), lpsolver);
+  if (feasible.status == text::statusInfeasible) {
+    r.isemptypoly = true;
+    r.x0 = Vector::Constant(n, std::numeric_limits<double>::quiet_NaN());
+    return r;
+  }
+  r.x0 = feasible.xopt;
+
+  Index j = 0;
+  while (j < r.Bt.size()) {
+    const RowVector f = r.At.row(j);
+    const double g = r.Bt(j);
+    double val = -1;
+    std::string how;
+    if (!(std::abs(g) < 1e-8 && normInf(f) < 1e-8)) {
+      const LpResult lp =
+          solveLp(ctx, -f, withoutRow(r.At, j), withoutEntry(r.Bt, j), r.x0, lpsolver);
+      ++r.lpsolved;
+      how = lp.status;
+      val = f.dot(lp.xopt) - g;
+    }
+    if (how == text::statusUnbounded || val > removetol) {
+      ++j;
+    } else {
+      r.At = withoutRow(r.At, j);
+      r.Bt = withoutEntry(r.Bt, j);
+      r.keptrows.erase(r.keptrows.begin() + j);
+    }
+  }
+  return r;
+}
+
+std::vector<Array> polyreduce_entry(Context& ctx, int, const std::vector<Array>& args) {
+  EntryArgs in("polyreduce", args);
+  const Matrix A = in.matrix(0, "A");
+  const Vector B = in.vector(1, "B");
+  const double lpsolver = in.scalar(2, "lpsolver", 0);
+  const double removetol = in.scalar(3, "removetol", 0);
+  const bool normalize = in.flag(4, "normalize", false);
+  PolyreduceResult r = polyreduce(ctx, A, B, lpsolver, removetol, normalize);
+  return {Array::matrix(r.At),          Array::column(r.Bt),
+          Array::scalar(r.isemptypoly), oneBasedColumn(r.keptrows),
+          Array::scalar(r.lpsolved),    Array::column(r.x0)};
+}
+
+}  // namespace tessela
