@@ -6,4 +6,5 @@
 # testing this directory and lists subdirectories to be tested as well.
 subdirs("src/hostapi")
 subdirs("src/model")
+subdirs("src/driver")
 subdirs("tests")

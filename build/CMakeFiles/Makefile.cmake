@@ -55,9 +55,12 @@ set(CMAKE_MAKEFILE_DEPENDS
   "CMakeFiles/3.25.1/CMakeSystem.cmake"
   "/work/main/cmake/Dependencies.cmake"
   "/work/main/cmake/Helpers.cmake"
+  "/work/main/src/driver/CMakeLists.txt"
   "/work/main/src/hostapi/CMakeLists.txt"
   "/work/main/src/model/CMakeLists.txt"
   "/work/main/tests/CMakeLists.txt"
+  "/work/main/tests/driver/CMakeLists.txt"
+  "/work/main/tests/hostapi/CMakeLists.txt"
   )
 
 # The corresponding makefile is:
@@ -71,11 +74,17 @@ set(CMAKE_MAKEFILE_PRODUCTS
   "CMakeFiles/CMakeDirectoryInformation.cmake"
   "src/hostapi/CMakeFiles/CMakeDirectoryInformation.cmake"
   "src/model/CMakeFiles/CMakeDirectoryInformation.cmake"
+  "src/driver/CMakeFiles/CMakeDirectoryInformation.cmake"
   "tests/CMakeFiles/CMakeDirectoryInformation.cmake"
+  "tests/hostapi/CMakeFiles/CMakeDirectoryInformation.cmake"
+  "tests/driver/CMakeFiles/CMakeDirectoryInformation.cmake"
   )
 
 # Dependency information for all targets:
 set(CMAKE_DEPEND_INFO_FILES
   "src/hostapi/CMakeFiles/tessela_hostapi.dir/DependInfo.cmake"
   "src/model/CMakeFiles/tessela_model.dir/DependInfo.cmake"
+  "src/driver/CMakeFiles/tessela_driver.dir/DependInfo.cmake"
+  "tests/hostapi/CMakeFiles/hostapi_core_tests.dir/DependInfo.cmake"
+  "tests/driver/CMakeFiles/driver_options_tests.dir/DependInfo.cmake"
   )
