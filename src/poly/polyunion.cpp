@@ -151,6 +151,8 @@ std::vector<Array> polyunion_entry(Context& ctx, int, const std::vector<Array>& 
   Matrix A1 = in.matrix(0, "A1");
   Matrix A2 = in.matrix(2, "A2", A1.cols());
   if (A1.rows() == 0) A1.resize(0, A2.cols());
+  // Checked here as well, so that a mismatch never reaches the reductions' LPs.
+  if (A1.cols() != A2.cols()) throw Error(std::string(text::columnsMismatch));
   const Vector B1 = in.vector(1, "B1");
   const Vector B2 = in.vector(3, "B2");
   const double lpsolver = in.scalar(4, "lpsolver", 0);

@@ -1,0 +1,184 @@
+#include "poly/polyreduce.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+
+#include "hostapi/error.h"
+#include "poly_support.h"
+#include "support/embedded_fixture.h"
+
+namespace tessela {
+namespace {
+
+using testing::mat;
+using testing::vec;
+
+std::vector<Index> rows(std::initializer_list<Index> v) { return v; }
+
+class PolyreduceTest : public testing::EmbeddedFixture {
+ protected:
+  std::shared_ptr<testing::RecordingLpsolve> lp =
+      testing::install(host, std::make_shared<testing::RecordingLpsolve>());
+};
+
+struct ReduceCase {
+  const char* name;
+  friend void PrintTo(const ReduceCase& c, std::ostream* os) { *os << c.name; }
+  Matrix A;
+  Vector B;
+  double removetol;
+  Matrix At;
+  Vector Bt;
+  std::vector<Index> keptrows;  // 0-based
+  int lpsolved;
+};
+
+class PolyreduceCases : public PolyreduceTest, public ::testing::WithParamInterface<ReduceCase> {
+};
+
+TEST_P(PolyreduceCases, KeepsTheRowsThatCut) {
+  const ReduceCase& c = GetParam();
+  const PolyreduceResult r = polyreduce(ctx, c.A, c.B, 0, c.removetol);
+  EXPECT_FALSE(r.isemptypoly);
+  EXPECT_EQ(r.At, c.At);
+  EXPECT_EQ(r.Bt, c.Bt);
+  EXPECT_EQ(r.keptrows, c.keptrows);
+  EXPECT_EQ(r.lpsolved, c.lpsolved);
+  EXPECT_EQ(static_cast<int>(lp->calls.size()), c.lpsolved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PolyreduceCases,
+    ::testing::Values(
+        ReduceCase{"laterLooseRow", mat(3, 1, {1, -1, 1}), vec({1, 0, 2}), 0, mat(2, 1, {1, -1}),
+                   vec({1, 0}), rows({0, 1}), 4},
+        // Of two identical rows the earlier goes; the later is tested against nothing.
+        ReduceCase{"identicalRows", mat(2, 1, {1, 1}), vec({1, 1}), 0, mat(1, 1, {1}), vec({1}),
+                   rows({1}), 3},
+        // 0 x <= 0 goes without an LP; 0 x <= 5 goes after one (val = -5).
+        ReduceCase{"zeroRows", mat(4, 1, {0, 1, 0, -1}), vec({0, 1, 5, 0}), 0,
+                   mat(2, 1, {1, -1}), vec({1, 0}), rows({1, 3}), 4},
+        // x <= 0.6 cuts x <= 1 by 0.4, not above removetol = 0.5.
+        ReduceCase{"tolRemovesShallowCut", mat(3, 1, {1, -1, 1}), vec({0.6, 0, 1}), 0.5,
+                   mat(2, 1, {-1, 1}), vec({0, 1}), rows({1, 2}), 4},
+        ReduceCase{"negativeTolKeepsSlackRow", mat(3, 1, {1, -1, 1}), vec({1, 0, 1.4}), -0.5,
+                   mat(3, 1, {1, -1, 1}), vec({1, 0, 1.4}), rows({0, 1, 2}), 4}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PolyreduceTest, EmptySetReturnsAllRowsAfterOneLp) {
+  const PolyreduceResult r = polyreduce(ctx, mat(2, 1, {1, -1}), vec({0, -1}));
+  EXPECT_TRUE(r.isemptypoly);
+  EXPECT_EQ(r.At, mat(2, 1, {1, -1}));
+  EXPECT_EQ(r.keptrows, rows({0, 1}));
+  EXPECT_EQ(r.lpsolved, 1);
+  ASSERT_EQ(r.x0.size(), 1);
+  EXPECT_TRUE(std::isnan(r.x0(0)));
+}
+
+TEST_F(PolyreduceTest, EveryRedundancyLpStartsFromTheFeasibilityPoint) {
+  polyreduce(ctx, mat(3, 1, {1, -1, 1}), vec({1, 0, 2}), 2);
+  ASSERT_EQ(lp->calls.size(), 4u);
+  EXPECT_EQ(lp->calls[0].c, Matrix::Zero(1, 1));
+  EXPECT_EQ(lp->calls[0].x0, Vector::Zero(1));
+  for (std::size_t k = 1; k < 4; ++k) {
+    EXPECT_EQ(lp->calls[k].x0, lp->calls[0].result.xopt);
+    EXPECT_EQ(lp->calls[k].lpsolver, 2);
+  }
+  // Row 3 is tested against rows 1 and 2, the rows still present.
+  EXPECT_EQ(lp->calls[3].c, mat(1, 1, {-1}));
+  EXPECT_EQ(lp->calls[3].A, mat(2, 1, {1, -1}));
+}
+
+TEST_F(PolyreduceTest, InfeasibleRedundancyLpIsNotExamined) {
+  // Only "unbounded" and val decide inside the walk.
+  testing::install(host, std::make_shared<testing::ScriptedLpsolve>(std::deque<LpResult>{
+                             {vec({0}), "ok"}, {vec({5}), "infeasible"}, {vec({0}), "ok"}}));
+  const PolyreduceResult r = polyreduce(ctx, mat(2, 1, {1, -1}), vec({1, 0}));
+  EXPECT_EQ(r.keptrows, rows({0}));
+}
+
+TEST_F(PolyreduceTest, NormalizesBeforeTheWalkWhenAsked) {
+  const PolyreduceResult r =
+      polyreduce(ctx, mat(3, 1, {2, -4, 3}), vec({2, 0, 6}), 0, 0, true);
+  EXPECT_EQ(r.At, mat(2, 1, {1, -4}));
+  EXPECT_EQ(r.Bt, vec({1, 0}));
+  const PolyreduceResult one = polyreduce(ctx, mat(1, 1, {2}), vec({2}), 0, 0, true);
+  EXPECT_EQ(one.At, mat(1, 1, {2}));
+}
+
+TEST_F(PolyreduceTest, MismatchedRowsFailBeforeAnyLp) {
+  try {
+    polyreduce(ctx, mat(2, 1, {1, -1}), vec({1, 0, 3}));
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "The A and B matrices must have the same number of rows.");
+  }
+  EXPECT_TRUE(lp->calls.empty());
+}
+
+TEST_F(PolyreduceTest, SolverErrorPassesThrough) {
+  host.registerFunction("lpsolve", [](int, const std::vector<Array>&) -> std::vector<Array> {
+    throw Error("solver down");
+  });
+  try {
+    polyreduce(ctx, mat(2, 1, {1, -1}), vec({1, 0}));
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "solver down");
+  }
+}
+
+// A host whose generator hands out scripted numbers, to see the mirror of the draw.
+class ScriptedRandHost : public EmbeddedHost {
+ public:
+  using EmbeddedHost::EmbeddedHost;
+  Matrix rand(Index r, Index c) override {
+    Matrix m(r, c);
+    for (Index k = 0; k < m.size(); ++k) {
+      m.data()[k] = draws.front();
+      draws.pop_front();
+    }
+    return m;
+  }
+  std::deque<double> draws;
+};
+
+TEST(PolyreduceFewRows, DrawIsKeptOrMirroredIntoTheHalfSpace) {
+  std::ostringstream out;
+  ScriptedRandHost host(out);
+  Context ctx(host);
+  host.draws = {0.1, 0.7};
+  auto keep = polyreduce(ctx, mat(1, 1, {1}), vec({0.25}));
+  EXPECT_EQ(keep.x0, vec({0.1}));
+  auto mirrored = polyreduce(ctx, mat(1, 1, {1}), vec({0.25}));
+  EXPECT_NEAR(mirrored.x0(0), -0.2, 1e-15);
+  EXPECT_EQ(mirrored.lpsolved, 0);
+  EXPECT_EQ(mirrored.keptrows, rows({0}));
+  EXPECT_FALSE(mirrored.isemptypoly);
+}
+
+TEST_F(PolyreduceTest, NoRowsDrawFromTheHostGenerator) {
+  std::ostringstream other;
+  EmbeddedHost twin(other);
+  const Matrix expected = twin.rand(2, 1);
+  const PolyreduceResult r = polyreduce(ctx, Matrix(0, 2), Vector(0), 0, 0, true);
+  EXPECT_EQ(r.x0, expected.col(0));
+  EXPECT_EQ(r.lpsolved, 0);
+  EXPECT_TRUE(r.keptrows.empty());
+  EXPECT_FALSE(r.isemptypoly);
+  EXPECT_TRUE(lp->calls.empty());
+  // The generator has moved on.
+  EXPECT_EQ(host.rand(2, 1), twin.rand(2, 1));
+  EXPECT_EQ(polyreduce(ctx, Matrix(0, 0), Vector(0)).x0.size(), 0);
+}
+
+TEST_F(PolyreduceTest, ZeroRowWithNegativeRightHandSideGivesNaNPoint) {
+  const PolyreduceResult r = polyreduce(ctx, mat(1, 1, {0}), vec({-1}));
+  EXPECT_FALSE(r.isemptypoly);
+  EXPECT_TRUE(std::isnan(r.x0(0)));
+}
+
+}  // namespace
+}  // namespace tessela
