@@ -24,6 +24,33 @@ inline constexpr const char* examiningRegion =
     "---------- Examining region %d (PWA regions so far: %d) ----------\n";
 inline constexpr std::string_view milpFailed = "MILP not succeeded -- Fathoming";
 
+// Options the exploration and the merging read (%s: what the field holds), the solver names
+// without a mode search, and the host's warning for a rank-deficient left division.
+inline constexpr const char* optionsNotRecord =
+    "The options argument must be a record (structure), not %s.";
+inline constexpr const char* optionSolverNotText =
+    "options.solver must be a text (\"matlab\" or \"nag\"), not %s.";
+inline constexpr const char* optionVerboseNotFlag =
+    "options.verbose must be a number or a logical value, not %s.";
+inline constexpr const char* optionTightepsNotNumber =
+    "options.tighteps must be a single number, not %s.";
+inline constexpr const char* unsupportedSolver =
+    "The solver \"%s\" has no mode search; options.solver must be \"matlab\" or \"nag\".";
+inline constexpr const char* unknownSolver =
+    "The solver \"%s\" is not known; options.solver must be \"matlab\", \"nag\" or \"cplex\".";
+inline constexpr std::string_view dynamicsMismatch =
+    "The dynamics of two regions cannot be compared: A, B, f, AL, BL, fL differ in size.";
+inline constexpr const char* boundSizes =
+    "The bound columns hold %d and %d entries; the system has nx = %d states and nu = %d inputs.";
+inline constexpr const char* etimeResult = "etime returned %s; a number of seconds was expected.";
+inline constexpr const char* rankDeficient = "Rank deficient, rank = %d, tol = %e.";
+inline constexpr const char* regionColumns =
+    "mipmain: the region crA must be a numeric matrix with %d columns (nx + nu), not %s.";
+inline constexpr const char* regionRows =
+    "mipmain: crb must be a column of %d entries (one per row of crA), not %s.";
+inline constexpr const char* milpPointSize =
+    "miqp3_naf returned a point of %d entries where %d were expected.";
+
 // --- merging ---
 inline constexpr const char* sameDynamics = "#%d and #%d: same affine dynamics";
 inline constexpr const char* regionsJoined = "Regions #%d and #%d joined";

@@ -1,0 +1,88 @@
+// Second half of the body of tessela.
+#include "driver/conversion.h"
+
+#include "explore/mipmain.h"
+#include "explore/options.h"
+#include "hostapi/error.h"
+#include "merge/region_reduce.h"
+
+namespace tessela {
+
+namespace {
+
+constexpr double binaryBoundMargin = 0.1;
+
+// Passes of region_reduce while more than two regions remain and the last pass lowered
+// the count (the first pass runs whenever there are more than two).
+PwaSystem mergeLoop(Context& ctx, PwaSystem P, const ConversionOptions& options) {
+  double nn = 1e10;
+  while (P.n() > 2 && nn > P.n()) {
+    nn = P.n();
+    P = region_reduce(ctx, std::move(P), options).P1;
+  }
+  return P;
+}
+
+// Appends x <= xmax, -x <= -xmin, u <= umax, -u <= -umin to every region, each binary
+// component bounded to [-0.1, 1.1].
+void appendBoundRows(PwaSystem& P, const PwaDimensions& d, Vector xmax, Vector umax) {
+  Vector xmin = -xmax, umin = -umax;
+  xmax.segment(d.nxr, d.nxb).setConstant(1 + binaryBoundMargin);
+  xmin.segment(d.nxr, d.nxb).setConstant(0 - binaryBoundMargin);
+  umax.segment(d.nur, d.nub).setConstant(1 + binaryBoundMargin);
+  umin.segment(d.nur, d.nub).setConstant(0 - binaryBoundMargin);
+  const Index nx = d.nx, nu = d.nu;
+  Matrix hx = Matrix::Zero(2 * (nx + nu), nx), hu = Matrix::Zero(2 * (nx + nu), nu);
+  hx.topRows(nx).setIdentity();
+  hx.middleRows(nx, nx) = -Matrix::Identity(nx, nx);
+  hu.middleRows(2 * nx, nu).setIdentity();
+  hu.bottomRows(nu) = -Matrix::Identity(nu, nu);
+  Vector k(2 * (nx + nu));
+  k << xmax, -xmin, umax, -umin;
+  for (PwaRegion& r : P.regions) {
+    r.Hx = vstack(r.Hx, hx);
+    r.Hu = vstack(r.Hu, hu);
+    r.K = vstack(r.K, k);
+  }
+}
+
+}  // namespace
+
+Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const Vector& crb,
+                    const Array& options, Vector xmax, Vector umax, const Array& tstart) {
+  const ConversionOptions opts = readOptions(options);
+  requireModeSearchSolver(opts.solver);
+  if (xmax.size() != S.nx || umax.size() != S.nu)
+    throw Error(format(text::boundSizes, static_cast<int>(xmax.size()),
+                       static_cast<int>(umax.size()), S.nx, S.nu));
+
+  PwaSystem P = mipmain(ctx, PwaSystem{}, S, crA, crb, opts);
+
+  const Array tfinal = ctx.host().clock();
+  const Array elapsed = ctx.callHost(entry::etime, 1, {tfinal, tstart}).front();
+  if (!elapsed.isNumeric() || elapsed.isEmpty())
+    throw Error(format(text::etimeResult, elapsed.describe().c_str()));
+  const double tot_time = elapsed.scalarValue();
+
+  PwaDimensions d;
+  d.nx = S.nx;
+  d.nxr = S.nxr;
+  d.nxb = S.nxb;
+  d.nu = S.nu;
+  d.nur = S.nur;
+  d.nub = S.nub;
+  P.dims = d;
+
+  P = mergeLoop(ctx, std::move(P), opts);
+  if (options.isStruct() && options.hasField(optionBounds) &&
+      options.field(optionBounds).truth())
+    appendBoundRows(P, d, std::move(xmax), std::move(umax));
+
+  ctx.display(format(text::reportTime, tot_time));
+  ctx.display(format(text::reportMilps,
+                     static_cast<int>(ctx.globals().counter(Global::MILPiter))));
+  ctx.display(format(text::reportRegions, P.n()));
+  return pwaToArray(P);
+}
+
+}  // namespace tessela

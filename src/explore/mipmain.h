@@ -1,0 +1,24 @@
+// The region exploration: covers a region of the joint state-input space with PWA regions,
+// one per logical mode, examining the pieces left over depth first.
+#pragma once
+
+#include <vector>
+
+#include "explore/options.h"
+#include "hostapi/context.h"
+#include "model/mld.h"
+#include "model/pwa.h"
+
+namespace tessela {
+
+// newP = mipmain(P, S, crA, crb, options): the regions found in crA [x; u] <= crb appended to
+// P. Reads and advances the globals init, REGiter, MILPiter and LPiter. Regions are examined
+// in depth-first pre-order (each piece with everything below it before the next piece); every
+// piece passes the count check of the mipmain entry, as a call through the table would.
+PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& crA,
+                  const Vector& crb, const ConversionOptions& options);
+
+// Function-table entry (gateway form): P, S, crA, crb, options.
+std::vector<Array> mipmain_entry(Context& ctx, int nargout, const std::vector<Array>& args);
+
+}  // namespace tessela

@@ -1,0 +1,129 @@
+#include "explore/mode_region.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "poly/implicit_equalities.h"
+#include "poly/polyreduce.h"
+
+namespace tessela {
+
+namespace {
+
+constexpr double equalityTol = 1e-7;
+constexpr double binaryHalfWidth = 0.5;
+
+Matrix pickRows(const Matrix& m, const std::vector<Index>& rows) {
+  Matrix out(static_cast<Index>(rows.size()), m.cols());
+  for (std::size_t k = 0; k < rows.size(); ++k) out.row(static_cast<Index>(k)) = m.row(rows[k]);
+  return out;
+}
+
+Vector pickRows(const Vector& v, const std::vector<Index>& rows) {
+  Vector out(static_cast<Index>(rows.size()));
+  for (std::size_t k = 0; k < rows.size(); ++k) out(static_cast<Index>(k)) = v(rows[k]);
+  return out;
+}
+
+// The host's warning for K3 \ (...) when K3 does not have full rank.
+void warnRankDeficient(Context& ctx, const Matrix& K3) {
+  Eigen::ColPivHouseholderQR<Matrix> qr(K3);
+  const double tol = qr.threshold() * std::abs(qr.maxPivot());
+  ctx.warning(format(text::rankDeficient, static_cast<int>(qr.rank()), tol));
+}
+
+// Rows fixing each binary component within 0.5 of its mode value: `cols` is the position of
+// the first binary column in [x; u], `values` the mode values.
+void appendBinaryRows(Matrix& A, Vector& b, Index firstCol, const Vector& values) {
+  const Index nb = values.size();
+  if (nb == 0) return;
+  const Index n = A.cols();
+  Matrix rows = Matrix::Zero(2 * nb, n);
+  Vector rhs(2 * nb);
+  for (Index k = 0; k < nb; ++k) {
+    rows(k, firstCol + k) = 1;
+    rhs(k) = values(k) + binaryHalfWidth;
+    rows(nb + k, firstCol + k) = -1;
+    rhs(nb + k) = -values(k) + binaryHalfWidth;
+  }
+  A = vstack(A, rows);
+  b = vstack(b, rhs);
+}
+
+}  // namespace
+
+std::vector<Index> rowsWithZ(const Matrix& E3) {
+  std::vector<Index> I;
+  for (Index r = 0; r < E3.rows(); ++r)
+    if ((E3.row(r).array() != 0).any()) I.push_back(r);
+  return I;
+}
+
+ModeRegion mode_region(Context& ctx, const MldSystem& S, const Mode& mode, const Matrix& crA,
+                       const Vector& crb, double lpsolver) {
+  const Index nx = S.nx, nxr = S.nxr, nxb = S.nxb, nu = S.nu, nur = S.nur, nub = S.nub;
+  const Index nz = S.nz, ne = S.ne;
+
+  const std::vector<Index> I = rowsWithZ(S.E3);
+  const Matrix EE1 = pickRows(S.E1, I), EE2 = pickRows(S.E2, I), EE3 = pickRows(S.E3, I),
+               EE4 = pickRows(S.E4, I);
+  const Vector EE5 = pickRows(S.E5, I);
+
+  Vector K5a = EE5 - EE2 * mode.delta;
+  if (nxb > 0) K5a += EE4.rightCols(nxb) * mode.xl;
+  if (nub > 0) K5a += EE1.rightCols(nub) * mode.ul;
+
+  const Index nI = static_cast<Index>(I.size());
+  Matrix M(nI, nz + nxr + nur);
+  M << EE3, -EE4.leftCols(nxr), -EE1.leftCols(nur);
+  const std::vector<Index> II = implicit_equalities(M, K5a, equalityTol).II;
+
+  // z = K4 xr + K1 ur + K5 from the equality rows; one division for the three right-hand
+  // sides, so a rank-deficient K3 warns once.
+  const Matrix K3 = pickRows(EE3, II);
+  Matrix rhs(static_cast<Index>(II.size()), 1 + nxr + nur);
+  rhs << pickRows(K5a, II), pickRows(EE4, II).leftCols(nxr), pickRows(EE1, II).leftCols(nur);
+  bool rankDeficient = false;
+  const Matrix K = leftDivide(K3, rhs, &rankDeficient);
+  if (rankDeficient) warnRankDeficient(ctx, K3);
+  const Vector K5 = K.col(0);
+  const Matrix K4 = K.middleCols(1, nxr);
+  const Matrix K1 = K.rightCols(nur);
+
+  ModeRegion out;
+  out.Ai = S.A.leftCols(nxr) + S.B3 * K4;
+  out.Bi = S.B1.leftCols(nur) + S.B3 * K1;
+  out.fi = S.B3 * K5 + S.B2 * mode.delta;
+  if (nxb > 0) out.fi += S.A.rightCols(nxb) * mode.xl;
+  if (nub > 0) out.fi += S.B1.rightCols(nub) * mode.ul;
+
+  Matrix Axu = Matrix::Zero(ne, nx + nu);
+  Axu.leftCols(nxr) = S.E3 * K4 - S.E4.leftCols(nxr);
+  Axu.middleCols(nx, nur) = S.E3 * K1 - S.E1.leftCols(nur);
+  Vector bxu = S.E5 - S.E2 * mode.delta - S.E3 * K5;
+  if (nxb > 0) bxu += S.E4.rightCols(nxb) * mode.xl;
+  if (nub > 0) bxu += S.E1.rightCols(nub) * mode.ul;
+
+  // The equality rows at their places in the full list (II counts within I).
+  std::vector<Index> equalityRows;
+  for (Index p : II) equalityRows.push_back(I[static_cast<std::size_t>(p)]);
+  Axu = deleteRows(Axu, equalityRows);
+  bxu = deleteRows(bxu, equalityRows);
+
+  appendBinaryRows(Axu, bxu, nxr, mode.xl);
+  appendBinaryRows(Axu, bxu, nx + nur, mode.ul);
+
+  const PolyreduceResult reduced = polyreduce(ctx, Axu, bxu, lpsolver);
+  out.Axu = reduced.At;
+  out.bxu = reduced.Bt;
+
+  const PolyreduceResult inter =
+      polyreduce(ctx, vstack(crA, out.Axu), vstack(crb, out.bxu), lpsolver, 0, false);
+  out.newCRA = inter.At;
+  out.newCRb = inter.Bt;
+  out.lpsolved = inter.lpsolved;
+  return out;
+}
+
+}  // namespace tessela

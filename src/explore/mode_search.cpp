@@ -1,0 +1,69 @@
+#include "explore/mode_search.h"
+
+#include "explore/options.h"
+#include "hostapi/error.h"
+
+namespace tessela {
+
+ModeMilp buildModeMilp(const MldSystem& S, const Matrix& crA, const Vector& crb,
+                       const Vector& xu) {
+  const Index nx = S.nx, nu = S.nu, nd = S.nd, nz = S.nz, ne = S.ne;
+  const Index N = nx + nu + nd + nz + 1;
+  const Index t = N - 1;
+  const Index rows = 2 * (nx + nu) + ne + crA.rows();
+  ModeMilp m;
+  m.HH = Matrix::Zero(N, N);
+  m.FF = Vector::Zero(N);
+  m.FF(t) = 1;
+  m.AA = Matrix::Zero(rows, N);
+  m.BB = Vector::Zero(rows);
+
+  Index r = 0;
+  // Blocks 1 and 2: [x; u] - xu <= t; blocks 3 and 4: -[x; u] + xu <= t.
+  for (int sign : {1, -1}) {
+    for (Index k = 0; k < nx + nu; ++k, ++r) {
+      m.AA(r, k) = sign;
+      m.AA(r, t) = -1;
+      m.BB(r) = sign * xu(k);
+    }
+  }
+  // Block 5: -E4 x - E1 u + E2 delta + E3 z <= E5.
+  m.AA.block(r, 0, ne, nx) = -S.E4;
+  m.AA.block(r, nx, ne, nu) = -S.E1;
+  m.AA.block(r, nx + nu, ne, nd) = S.E2;
+  m.AA.block(r, nx + nu + nd, ne, nz) = S.E3;
+  m.BB.segment(r, ne) = S.E5;
+  r += ne;
+  // Block 6: the region.
+  m.AA.block(r, 0, crA.rows(), nx + nu) = crA;
+  m.BB.segment(r, crA.rows()) = crb;
+
+  for (Index k = S.nxr + 1; k <= nx; ++k) m.ivar.push_back(k);
+  for (Index k = nx + S.nur + 1; k <= nx + nu + nd; ++k) m.ivar.push_back(k);
+  return m;
+}
+
+Vector Mode::logic() const {
+  Vector out(xl.size() + ul.size() + delta.size());
+  out << xl, ul, delta;
+  return out;
+}
+
+std::optional<Mode> mode_search(Context& ctx, const MldSystem& S, const Matrix& crA,
+                                const Vector& crb, const Vector& xu, const std::string& solver) {
+  requireModeSearchSolver(solver);
+  const ModeMilp milp = buildModeMilp(S, crA, crb, xu);
+  const MilpResult res = ctx.miqp3_naf(milp.HH, milp.FF, milp.AA, milp.BB, milp.ivar, solver);
+  if (res.flag == 5 || res.flag == 7) return std::nullopt;
+  const Index nx = S.nx, nu = S.nu;
+  if (res.xmin.size() != milp.FF.size())
+    throw Error(format(text::milpPointSize, static_cast<int>(res.xmin.size()),
+                       static_cast<int>(milp.FF.size())));
+  Mode mode;
+  mode.xl = roundHalfAway(res.xmin.segment(S.nxr, S.nxb));
+  mode.ul = roundHalfAway(res.xmin.segment(nx + S.nur, S.nub));
+  mode.delta = roundHalfAway(res.xmin.segment(nx + nu, S.nd));
+  return mode;
+}
+
+}  // namespace tessela

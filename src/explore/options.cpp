@@ -1,0 +1,51 @@
+#include "explore/options.h"
+
+#include <cmath>
+
+#include "hostapi/constants.h"
+#include "hostapi/context.h"
+#include "hostapi/error.h"
+
+namespace tessela {
+
+namespace {
+const Array* optionField(const Array& options, std::string_view name) {
+  if (!options.isStruct() || options.numel() != 1 || !options.hasField(name)) return nullptr;
+  return &options.field(name);
+}
+}  // namespace
+
+ConversionOptions readOptions(const Array& options) {
+  if (!options.isEmpty() && !(options.isStruct() && options.numel() == 1))
+    throw Error(format(text::optionsNotRecord, options.describe().c_str()));
+  ConversionOptions o;
+  if (const Array* v = optionField(options, optionSolver)) {
+    if (!v->isText()) throw Error(format(text::optionSolverNotText, v->describe().c_str()));
+    o.solver = v->textValue();
+  }
+  if (const Array* v = optionField(options, optionVerbose)) {
+    if (!v->isNumeric()) throw Error(format(text::optionVerboseNotFlag, v->describe().c_str()));
+    o.verbose = v->truth();
+  }
+  if (const Array* v = optionField(options, optionTighteps)) {
+    if (!v->isNumeric() || v->numel() != 1 || std::isnan(v->scalarValue()))
+      throw Error(format(text::optionTightepsNotNumber, v->describe().c_str()));
+    o.tighteps = v->scalarValue();
+  }
+  return o;
+}
+
+std::optional<double> lpsolverCode(std::string_view solver) {
+  if (solver == text::solverMatlab) return 1.0;
+  if (solver == text::solverNag) return 0.0;
+  if (solver == text::solverCplex) return 2.0;
+  return std::nullopt;
+}
+
+void requireModeSearchSolver(std::string_view solver) {
+  if (solver == text::solverMatlab || solver == text::solverNag) return;
+  const std::string name(solver);
+  throw Error(format(text::unsupportedSolver, name.c_str()));
+}
+
+}  // namespace tessela

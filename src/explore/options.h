@@ -1,0 +1,31 @@
+// The option fields the exploration and the merging read, in typed form, and the LP solver
+// code derived from the solver name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "hostapi/array.h"
+
+namespace tessela {
+
+struct ConversionOptions {
+  std::string solver{"matlab"};
+  bool verbose = false;
+  double tighteps = 1e-6;
+};
+
+// Reads `solver` (a text), `verbose` (by the truth test of a number or logical) and `tighteps`
+// (a number) from the options record; a missing field keeps its default, a field holding
+// something unusable is a clear Error naming it.
+ConversionOptions readOptions(const Array& options);
+
+// "matlab" 1, "nag" 0, "cplex" 2 (exact, case-sensitive); no code for any other name.
+std::optional<double> lpsolverCode(std::string_view solver);
+
+// Only "matlab" and "nag" have a mode search; any other name is refused with an Error that
+// names it and the accepted names.
+void requireModeSearchSolver(std::string_view solver);
+
+}  // namespace tessela

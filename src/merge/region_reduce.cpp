@@ -1,0 +1,124 @@
+#include "merge/region_reduce.h"
+
+#include <algorithm>
+#include <string>
+
+#include "hostapi/error.h"
+#include "poly/polyunion.h"
+
+namespace tessela {
+
+namespace {
+
+// [A B f; AL BL fL]: the real-state update above the binary-state update.
+Matrix dynamics(const PwaRegion& r) {
+  const Index nr = r.A.rows(), nb = r.AL.rows();
+  const Index cx = r.A.cols(), cu = r.B.cols();
+  const bool fits = r.B.rows() == nr && r.f.size() == nr && r.BL.rows() == nb &&
+                    r.fL.size() == nb && (nb == 0 || (r.AL.cols() == cx && r.BL.cols() == cu));
+  if (!fits) throw Error(std::string(text::dynamicsMismatch));
+  Matrix m(nr + nb, cx + cu + 1);
+  m.block(0, 0, nr, cx) = r.A;
+  m.block(0, cx, nr, cu) = r.B;
+  m.block(0, cx + cu, nr, 1) = r.f;
+  m.block(nr, 0, nb, cx) = r.AL;
+  m.block(nr, cx, nb, cu) = r.BL;
+  m.block(nr, cx + cu, nb, 1) = r.fL;
+  return m;
+}
+
+Matrix hstack(const Matrix& a, const Matrix& b) {
+  Matrix m(a.rows(), a.cols() + b.cols());
+  m << a, b;
+  return m;
+}
+
+Matrix hstackColumns(const Matrix& a, const Matrix& b) {
+  if (a.size() == 0) return b;
+  if (b.size() == 0) return a;
+  return hstack(a, b);
+}
+
+bool contains(const std::vector<int>& v, int x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+Array indexColumn(const std::vector<int>& indices) {
+  if (indices.empty()) return Array();
+  Vector v(static_cast<Index>(indices.size()));
+  for (std::size_t k = 0; k < indices.size(); ++k)
+    v(static_cast<Index>(k)) = indices[k] + 1;
+  return Array::column(v);
+}
+
+Array indexCells(const std::vector<std::vector<int>>& lists) {
+  std::vector<Array> cells;
+  for (const auto& l : lists) cells.push_back(indexColumn(l));
+  return Array::cellRow(std::move(cells));
+}
+
+}  // namespace
+
+bool sameDynamics(const PwaRegion& a, const PwaRegion& b, double tighteps) {
+  const Matrix da = dynamics(a), db = dynamics(b);
+  if (da.rows() != db.rows() || da.cols() != db.cols())
+    throw Error(std::string(text::dynamicsMismatch));
+  if (da.size() == 0) return 0 <= tighteps;
+  return (da - db).cwiseAbs().rowwise().sum().maxCoeff() <= tighteps;
+}
+
+RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOptions& options) {
+  const std::optional<double> lpsolver = lpsolverCode(options.solver);
+  if (!lpsolver) throw Error(format(text::unknownSolver, options.solver.c_str()));
+  const int nR = P.n();
+  std::vector<std::vector<int>> same(static_cast<std::size_t>(nR));
+  std::vector<std::vector<int>> samegain(static_cast<std::size_t>(nR));
+  std::vector<int> out;
+
+  for (int i = 0; i < nR; ++i) {
+    if (contains(out, i)) continue;
+    PwaRegion& ri = P.regions[static_cast<std::size_t>(i)];
+    for (int j = i + 1; j < nR; ++j) {
+      if (contains(out, j)) continue;
+      const PwaRegion& rj = P.regions[static_cast<std::size_t>(j)];
+      if (!sameDynamics(ri, rj, options.tighteps)) continue;
+      samegain[static_cast<std::size_t>(i)].push_back(j);
+      ctx.display(format(text::sameDynamics, i + 1, j + 1));
+      try {
+        checkCounts(entry::polyunion, 2, 8);
+        const PolyunionResult u = polyunion(ctx, hstack(ri.Hx, ri.Hu), ri.K, hstack(rj.Hx, rj.Hu),
+                                            rj.K, *lpsolver, true, options.tighteps, true);
+        const Index nx = ri.Hx.cols();
+        ri.K = u.B3;
+        ri.Hx = u.A3.leftCols(nx);
+        ri.Hu = u.A3.rightCols(u.A3.cols() - nx);
+        ri.logic = hstackColumns(ri.logic, rj.logic);
+        out.push_back(j);
+        same[static_cast<std::size_t>(i)].push_back(j);
+        ctx.display(format(text::regionsJoined, i + 1, j + 1));
+      } catch (const Error&) {
+        // A refused join: the pair stays apart.
+      }
+    }
+  }
+
+  RegionReduceResult res;
+  res.P1.dims = P.dims;
+  for (int i = 0; i < nR; ++i) {
+    if (contains(out, i)) continue;
+    res.P1.regions.push_back(std::move(P.regions[static_cast<std::size_t>(i)]));
+    res.same1.push_back(same[static_cast<std::size_t>(i)]);
+    res.samegain1.push_back(samegain[static_cast<std::size_t>(i)]);
+  }
+  return res;
+}
+
+std::vector<Array> region_reduce_entry(Context& ctx, int, const std::vector<Array>& args) {
+  if (args.empty()) throw Error(std::string(text::notEnoughInputArguments));
+  const PwaSystem P = pwaFromArray(args[0]);
+  const ConversionOptions options = readOptions(args.size() > 1 ? args[1] : Array());
+  RegionReduceResult r = region_reduce(ctx, P, options);
+  return {pwaToArray(r.P1), indexCells(r.same1), indexCells(r.samegain1)};
+}
+
+}  // namespace tessela

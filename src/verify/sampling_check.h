@@ -1,0 +1,56 @@
+// A sampling check of a conversion result: at random points (x, u) of the box, the PWA
+// regions that contain the point must give the next state that the MLD inequalities give.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hostapi/context.h"
+#include "model/mld.h"
+#include "model/pwa.h"
+
+namespace tessela {
+
+struct SamplingOptions {
+  int samples = 500;
+  unsigned long seed = 1;
+  // Points closer than this (Euclidean distance to the hyperplane of any region row) are
+  // skipped: the conversion leaves thin slabs along region facets by design, and the MLD may
+  // allow several modes on a switching surface.
+  double boundaryMargin = 1e-3;
+  // Next states agree when they differ by at most tol * (1 + |value|) in every component.
+  double stateTol = 1e-6;
+  std::string solver{"matlab"};  // name handed to miqp3_naf
+  int maxFailuresListed = 10;
+};
+
+struct SamplingReport {
+  int drawn = 0;
+  int nearBoundary = 0;   // skipped
+  int checked = 0;        // drawn - nearBoundary
+  int mldInfeasible = 0;  // checked points at which the MLD has no solution
+  int coverageGaps = 0;   // MLD feasible, no region contains the point
+  int wrongDynamics = 0;  // a containing region's next state differs from the MLD's
+  int ambiguous = 0;      // the MLD allows several next states (or an unbounded one)
+  int spurious = 0;       // a region contains a point at which the MLD is infeasible
+  int overlaps = 0;       // more than one region contains the point
+  // Modes [xb; ub; delta] met at checked points that no region carries in its logic.
+  std::vector<Vector> modesWithoutRegion;
+  std::vector<std::string> failures;  // the first few faults, described
+
+  bool passed() const {
+    return coverageGaps == 0 && wrongDynamics == 0 && ambiguous == 0 && spurious == 0 &&
+           overlaps == 0 && modesWithoutRegion.empty();
+  }
+  std::string summary() const;
+};
+
+// Binary components of x and u are drawn from {0, 1}, real ones uniformly in
+// [-xmax, xmax] and [-umax, umax]. The MLD at a fixed (x, u) is solved with miqp3_naf: one
+// feasibility problem, then the least and the largest value of every component of the next
+// state that depends on (delta, z).
+SamplingReport checkSampling(Context& ctx, const MldSystem& S, const PwaSystem& P,
+                             const Vector& xmax, const Vector& umax,
+                             const SamplingOptions& options = {});
+
+}  // namespace tessela
