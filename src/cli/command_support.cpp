@@ -1,0 +1,155 @@
+#include "cli/command_support.h"
+
+#include <iostream>
+
+#include "cli/atomic_file.h"
+#include "cli/number_list.h"
+#include "cli/svg_plot.h"
+#include "hostapi/constants.h"
+#include "hostapi/context.h"
+#include "hostapi/error.h"
+#include "verify/sampling_check.h"
+
+namespace tessela::cli {
+
+namespace {
+
+std::vector<std::string> splitCommas(const std::string& s) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = s.find(',', start);
+    std::string item = s.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    item.erase(0, item.find_first_not_of(' '));
+    item.erase(item.find_last_not_of(' ') + 1);
+    out.push_back(item);
+    if (comma == std::string::npos) return out;
+    start = comma + 1;
+  }
+}
+
+std::string joinIndices(const std::vector<int>& v) {
+  std::string s;
+  for (int i : v) s += (s.empty() ? "" : ", ") + std::to_string(i);
+  return s;
+}
+
+// The full point of the slice: `at` lists the coordinates other than the two axes, in order.
+Vector slicePoint(const PwaDimensions& d, int axisP, int axisQ, const std::string& at) {
+  const int N = d.nx + d.nu;
+  Vector point = Vector::Zero(N);
+  if (at.empty()) return point;
+  const int others = N - (axisQ >= 0 ? 2 : 1);
+  Vector values;
+  try {
+    values = parseNumberList(at, "--at");
+  } catch (const Error& e) {
+    throw UsageError(e.what());
+  }
+  if (values.size() != others)
+    throw UsageError("--at: " + std::to_string(others) + " values are needed (one for each coordinate "
+                     "that is not plotted), not " + std::to_string(values.size()));
+  const std::vector<std::string> names = variableNames(d);
+  for (int k = 0, used = 0; k < N; ++k) {
+    if (k == axisP || k == axisQ) continue;
+    const bool binary = (k >= d.nxr && k < d.nx) || k >= d.nx + d.nur;
+    const double v = values(used++);
+    if (binary && v != 0 && v != 1)
+      throw UsageError("--at: " + names[k] + " is binary and must be 0 or 1, not " + std::to_string(v));
+    point(k) = v;
+  }
+  return point;
+}
+
+}  // namespace
+
+std::optional<Vector> boundOption(const std::optional<std::string>& text, const std::string& option) {
+  if (!text) return std::nullopt;
+  try {
+    return parseNumberList(*text, option);
+  } catch (const Error& e) {
+    throw UsageError(e.what());
+  }
+}
+
+Box resolveBox(const PwaSystem& P, const std::optional<Vector>& xmax,
+               const std::optional<Vector>& umax) {
+  if (!P.dims) throw Error("the PWA system has no dimensions (P.nx ... are empty)");
+  const Vector fallback = Vector::Constant(1, defaultBound);
+  if (!xmax && !umax) {
+    if (auto box = boxFromBoundRows(P)) return *box;
+    std::cerr << "Note: the regions carry no bound rows; using the default box of "
+              << defaultBound << " (give --xmax and --umax)\n";
+  }
+  try {
+    return boxFromBounds(*P.dims, xmax ? *xmax : fallback, umax ? *umax : fallback);
+  } catch (const Error& e) {
+    throw UsageError(e.what());
+  }
+}
+
+void writePlot(const std::string& path, const PwaSystem& P, const Box& box, const PlotChoice& choice) {
+  if (!P.dims) throw Error("the PWA system has no dimensions (P.nx ... are empty)");
+  const PwaDimensions& d = *P.dims;
+  const int N = d.nx + d.nu;
+  if (N < 1) throw Error("the system has no state and no input to plot");
+  PlotRequest req;
+  req.axisP = 0;
+  req.axisQ = N >= 2 ? 1 : -1;
+  if (!choice.axes.empty()) {
+    const std::vector<std::string> items = splitCommas(choice.axes);
+    if (items.size() != (N >= 2 ? 2u : 1u))
+      throw UsageError("--axes: give " + std::string(N >= 2 ? "two coordinates, e.g. 1,2 or x1,u1" : "one coordinate"));
+    std::vector<int> axes;
+    for (const std::string& item : items) {
+      const auto axis = parseAxis(item, d);
+      if (!axis)
+        throw UsageError("--axes: '" + item + "' is not a coordinate (1 to " + std::to_string(N) +
+                         " or a name x1 ... u" + std::to_string(d.nu) + ")");
+      axes.push_back(*axis);
+    }
+    if (axes.size() == 2 && axes[0] == axes[1]) throw UsageError("--axes: the two coordinates must differ");
+    req.axisP = axes[0];
+    req.axisQ = axes.size() == 2 ? axes[1] : -1;
+  }
+  req.at = slicePoint(d, req.axisP, req.axisQ, choice.at);
+  req.box = box;
+  const PlotResult plot = plotPartition(P, req);
+  replaceFileWithText(path, plot.svg);
+  std::cout << "Wrote " << path << ": " << plot.drawn.size() << " of " << P.n() << " regions drawn";
+  if (!plot.missing.empty()) std::cout << " (not in the slice: " << joinIndices(plot.missing) << ")";
+  std::cout << "\n";
+}
+
+int runSamplingCheck(Host& host, const MldSystem& S, const PwaSystem& P, const Box& box,
+                     int samples, unsigned long seed, const std::string& solver) {
+  if (P.dims && (P.dims->nx != S.nx || P.dims->nu != S.nu))
+    throw Error("the PWA system has nx = " + std::to_string(P.dims->nx) + ", nu = " +
+                std::to_string(P.dims->nu) + " but the model has nx = " + std::to_string(S.nx) +
+                ", nu = " + std::to_string(S.nu));
+  Context ctx(host);
+  SamplingOptions options;
+  options.samples = samples;
+  options.seed = seed;
+  options.solver = solver;
+  const Vector xmax = box.hi.head(S.nx);
+  const Vector umax = box.hi.tail(S.nu);
+  const SamplingReport r = checkSampling(ctx, S, P, xmax, umax, options);
+  std::cout << "Sampling check: " << r.drawn << " points (seed " << seed << ")\n"
+            << "  checked               " << r.checked << " (" << r.nearBoundary
+            << " near a region boundary skipped, MLD infeasible at " << r.mldInfeasible << ")\n"
+            << "  coverage gaps         " << r.coverageGaps << "\n"
+            << "  wrong dynamics        " << r.wrongDynamics << "\n"
+            << "  overlaps              " << r.overlaps << "\n"
+            << "  ambiguous             " << r.ambiguous << "\n"
+            << "  spurious              " << r.spurious << "\n"
+            << "  modes without region  " << r.modesWithoutRegion.size() << "\n";
+  for (const std::string& f : r.failures) std::cout << "  - " << f << "\n";
+  const char* verdict = r.wrongDynamics > 0 ? "FAILED (wrong dynamics)"
+                        : r.passed()        ? "passed"
+                                            : "passed for the dynamics; see the faults above";
+  std::cout << "Result: " << verdict << "\n";
+  return r.wrongDynamics > 0 ? 1 : 0;
+}
+
+}  // namespace tessela::cli

@@ -1,0 +1,15 @@
+// JSON text laid out for reading: one field per line, every matrix row on one line.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace tessela::cli {
+
+std::string formatJson(const nlohmann::ordered_json& j);
+
+// Parses JSON text; a syntax error becomes a tessela::Error "<name>: not valid JSON: <where>".
+nlohmann::ordered_json parseJson(const std::string& text, const std::string& name);
+
+}  // namespace tessela::cli

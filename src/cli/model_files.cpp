@@ -1,0 +1,156 @@
+#include "cli/model_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "cli/atomic_file.h"
+#include "cli/json_text.h"
+#include "cli/json_value.h"
+#include "hostapi/error.h"
+
+namespace tessela::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+Json readJsonFile(const std::string& path) { return parseJson(readTextFile(path), path); }
+
+// The struct variable of a MAT-file: `var` if given, else `preferred`, else the only struct.
+Array readMatStruct(const std::string& path, const std::string& var, const std::string& preferred,
+                    const char* what) {
+  const std::vector<MatVariableInfo> vars = listMatVariables(path);
+  std::string chosen = var;
+  if (chosen.empty()) {
+    std::vector<std::string> structs;
+    for (const MatVariableInfo& v : vars) {
+      if (v.name == preferred && v.isStruct) chosen = preferred;
+      if (v.isStruct) structs.push_back(v.name);
+    }
+    if (chosen.empty() && structs.size() == 1) chosen = structs.front();
+    if (chosen.empty()) {
+      std::string list;
+      for (const std::string& s : structs) list += (list.empty() ? "" : ", ") + s;
+      throw Error(path + ": no struct variable '" + preferred + "' holding the " + what + (structs.empty() ? " and no struct at all" : "; the file has several structs (" + list + "): choose one with --var"));
+    }
+  }
+  Array a = readMatVariable(path, chosen);
+  if (!a.isStruct())
+    throw Error(path + ": the variable '" + chosen + "' must be a struct (the " + what + "), not " +
+                a.describe());
+  return a;
+}
+
+// The record at the top-level field `key`, or the whole object when `key` is empty.
+Array readJsonRecord(const std::string& path, const std::string& key, const std::string& root) {
+  const Json j = readJsonFile(path);
+  if (!j.is_object()) throw Error(path + ": the file must hold one JSON object");
+  if (key.empty()) return arrayFromJson(j, root);
+  if (!j.contains(key)) throw Error(path + ": has no top-level field \"" + key + "\"");
+  if (!j.at(key).is_object())
+    throw Error(path + ": the top-level field \"" + key + "\" must be an object");
+  return arrayFromJson(j.at(key), root);
+}
+
+Array withFileName(const std::string& path, const auto& read) {
+  try {
+    return read();
+  } catch (const Error& e) {
+    const std::string msg = e.what();
+    if (msg.rfind(path + ":", 0) == 0) throw;
+    throw Error(path + ": " + msg);
+  }
+}
+
+}  // namespace
+
+FileFormat formatOf(const std::string& path) {
+  return endsWith(lower(path), ".json") ? FileFormat::Json : FileFormat::Mat;
+}
+
+std::string readTextFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) throw Error(path + ": cannot be opened (" + std::strerror(errno) + ")");
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+Array readModelRecord(const std::string& path, const std::string& var) {
+  return withFileName(path, [&] {
+    if (formatOf(path) == FileFormat::Mat) return readMatStruct(path, var, "S", "MLD system");
+    return readJsonRecord(path, var, var.empty() ? "S" : var);
+  });
+}
+
+MldSystem readModel(const std::string& path, const std::string& var) {
+  const Array S = readModelRecord(path, var);
+  try {
+    return mldFromArray(S);
+  } catch (const Error& e) {
+    std::string msg = path + ": " + e.what();
+    if (formatOf(path) == FileFormat::Json && endsWith(msg, "but is 0-by-0."))
+      msg += " In JSON an empty matrix of another shape is written {\"size\": [rows, columns], "
+             "\"data\": []}.";
+    throw Error(msg);
+  }
+}
+
+Array readPwaRecord(const std::string& path, const std::string& var) {
+  return withFileName(path, [&] {
+    if (formatOf(path) == FileFormat::Mat) return readMatStruct(path, var, "P", "PWA system");
+    if (!var.empty()) return readJsonRecord(path, var, var);
+    const Json j = readJsonFile(path);
+    if (!j.is_object()) throw Error(path + ": the file must hold one JSON object");
+    if (j.contains("P") && j.at("P").is_object()) return arrayFromJson(j.at("P"), "P");
+    return arrayFromJson(j, "P");
+  });
+}
+
+PwaSystem readPwa(const std::string& path, const std::string& var) {
+  const Array P = readPwaRecord(path, var);
+  try {
+    return pwaFromArray(P);
+  } catch (const Error& e) {
+    throw Error(path + ": " + e.what());
+  }
+}
+
+void writeResult(const std::string& path, const ConversionResult& result, MatVersion version) {
+  const std::vector<std::pair<std::string, Array>> vars = {
+      {"P", result.P}, {"MILPiter", result.MILPiter}, {"LPiter", result.LPiter},
+      {"REGiter", result.REGiter}};
+  if (formatOf(path) == FileFormat::Json) {
+    Json j = Json::object();
+    try {
+      for (const auto& [name, value] : vars) j[name] = arrayToJson(value, name);
+    } catch (const Error& e) {
+      throw Error(path + ": " + e.what());
+    }
+    replaceFileWithText(path, formatJson(j));
+    return;
+  }
+  replaceFile(path, [&](const std::string& tmp) {
+    try {
+      writeMatFile(tmp, vars, version);
+    } catch (const Error& e) {
+      // Name the target, not the temporary file.
+      std::string msg = e.what();
+      if (msg.rfind(tmp, 0) == 0) msg = path + msg.substr(tmp.size());
+      throw Error(msg);
+    }
+  });
+}
+
+}  // namespace tessela::cli

@@ -1,0 +1,43 @@
+// Model and result files of the command-line tool, in MAT or JSON form chosen by extension
+// (".json" is JSON, anything else a MAT-file). Every error is a tessela::Error whose message
+// names the file, the field and the problem.
+#pragma once
+
+#include <string>
+
+#include "cli/mat_file.h"
+#include "hostapi/array.h"
+#include "model/mld.h"
+#include "model/pwa.h"
+
+namespace tessela::cli {
+
+enum class FileFormat { Mat, Json };
+FileFormat formatOf(const std::string& path);
+
+// The MLD record of a model file: a JSON file is the record itself; in a MAT-file it is the
+// struct named `var`, else the variable `S`, else the only struct in the file.
+Array readModelRecord(const std::string& path, const std::string& var = "");
+// The same record, checked and typed.
+MldSystem readModel(const std::string& path, const std::string& var = "");
+
+// The PWA record of a result file: the field or variable `var`, else `P`, else (JSON) the
+// top-level object itself or (MAT) the only struct in the file.
+Array readPwaRecord(const std::string& path, const std::string& var = "");
+PwaSystem readPwa(const std::string& path, const std::string& var = "");
+
+// What a conversion leaves: the PWA record and the counters the library keeps in globals.
+struct ConversionResult {
+  Array P;
+  Array MILPiter, LPiter, REGiter;
+};
+
+// Writes `P` and the counters (MAT: variables P, MILPiter, LPiter, REGiter; JSON: an object
+// with these four fields). An existing file is replaced only by a complete one.
+void writeResult(const std::string& path, const ConversionResult& result,
+                 MatVersion version = MatVersion::v7);
+
+// Reads a whole file as text; a missing or unreadable file is an error naming it.
+std::string readTextFile(const std::string& path);
+
+}  // namespace tessela::cli

@@ -1,0 +1,27 @@
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/model_files.h"
+
+namespace tessela::cli {
+
+CLI::App* addPlotCommand(CLI::App& app, PlotOptions& o) {
+  CLI::App* cmd = app.add_subcommand("plot", "Draw the regions of a PWA system as SVG");
+  cmd->add_option("PWA", o.pwa, "PWA system: a result file of convert (.mat or .json)")->required();
+  cmd->add_option("-o,--output", o.out, "SVG file to write (default partition.svg)");
+  cmd->add_option("--axes", o.axes, "The two plotted coordinates of [x; u]: 1-based indices or names, e.g. 1,3 or x1,u1");
+  cmd->add_option("--at", o.at, "Values of the other coordinates, in order (default all 0)");
+  cmd->add_option("--xmax", o.xmax, "Bound on the state for the plotted box");
+  cmd->add_option("--umax", o.umax, "Bound on the input for the plotted box");
+  cmd->add_option("--var", o.var, "Variable (MAT) or top-level field (JSON) holding the PWA system");
+  return cmd;
+}
+
+int runPlot(const PlotOptions& o) {
+  const std::optional<Vector> xmax = boundOption(o.xmax, "--xmax");
+  const std::optional<Vector> umax = boundOption(o.umax, "--umax");
+  const PwaSystem P = readPwa(o.pwa, o.var);
+  writePlot(o.out, P, resolveBox(P, xmax, umax), {o.axes, o.at});
+  return 0;
+}
+
+}  // namespace tessela::cli
