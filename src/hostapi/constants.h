@@ -93,6 +93,14 @@ inline constexpr const char* lpPointSize =
 inline constexpr std::string_view statusOk = "ok";
 inline constexpr std::string_view statusInfeasible = "infeasible";
 inline constexpr std::string_view statusUnbounded = "unbounded";
+inline constexpr std::string_view statusFailed = "failed";
+
+// --- solver functions on GLPK (%s: the function's name) ---
+inline constexpr const char* nonFiniteInput = "%s: the input %s holds a NaN or an Inf.";
+inline constexpr const char* badSolverCode = "lpsolve: the solver code must be 0, 1 or 2, not %g.";
+inline constexpr std::string_view quadraticCost =
+    "miqp3_naf: a quadratic cost is not supported; H must be zero.";
+inline constexpr const char* glpkInternalError = "%s: GLPK stopped with an internal error: %s";
 
 // --- records and options ---
 inline constexpr std::array<std::string_view, 17> pwaFields = {

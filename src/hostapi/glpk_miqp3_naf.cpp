@@ -1,17 +1,361 @@
-// miqp3_naf on GLPK's branch-and-cut (placeholder until the MILP lands: refuses every call).
+// miqp3_naf on GLPK's branch-and-cut for a linear cost: minimise f' v over A v <= b with the
+// entries ivar of v binary and the others free. Every answer is verified: the binaries are
+// fixed at their rounded values and the LP of the continuous part is solved (glpk_lp.h); a
+// combination whose rows cannot be met is cut off and the MILP is solved again.
+#include <glpk.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "hostapi/constants.h"
+#include "hostapi/context.h"
 #include "hostapi/error.h"
+#include "hostapi/glpk_check.h"
+#include "hostapi/glpk_guard.h"
+#include "hostapi/glpk_lp.h"
 #include "hostapi/glpk_solvers.h"
 
 namespace tessela {
 
 namespace {
+
+constexpr double flagSolved = 1;
+constexpr double flagInfeasible = 5;
+constexpr double flagNoSolution = 7;
+
+// GLPK's default (1e-5) accepts 0.99999 as 1, which a big-M row turns into a wrong mode.
+constexpr double milpTolInt = 1e-9;
+// No-good cuts before giving up with "no solution found".
+constexpr int maxCuts = 1000;
+
+enum class MilpOutcome { Found, Infeasible, RelaxationInfeasible, Unbounded, NoSolution };
+
+// Plain data handed to the guarded GLPK calls; arrays are 1-based where GLPK wants them.
+struct MilpJob {
+  int m = 0;
+  int n = 0;
+  int nnz = 0;
+  const int* ia = nullptr;
+  const int* ja = nullptr;
+  const double* ar = nullptr;
+  const double* rhs = nullptr;   // 0-based
+  const double* cost = nullptr;  // 0-based
+  const int* binaries = nullptr;  // 1-based column numbers
+  int nb = 0;
+  // A cut sum(cutVal(k) v(cutIdx(k))) >= cutLo added before solving, when cutLen > 0.
+  const int* cutIdx = nullptr;  // 1-based, GLPK's arrays
+  const double* cutVal = nullptr;
+  int cutLen = 0;
+  double cutLo = 0;
+  MilpOutcome outcome = MilpOutcome::NoSolution;
+  double* x = nullptr;  // 0-based
+};
+
+void buildStage(void* data) {
+  MilpJob& job = *static_cast<MilpJob*>(data);
+  glp_prob* mip = glpk::freshProblem(glpk::Slot::Milp);
+  glp_set_obj_dir(mip, GLP_MIN);
+  if (job.m == 0) {
+    // GLPK's simplex wants a row: a free one without coefficients changes nothing.
+    glp_add_rows(mip, 1);
+    glp_set_row_bnds(mip, 1, GLP_FR, 0.0, 0.0);
+  } else {
+    glp_add_rows(mip, job.m);
+  }
+  for (int i = 0; i < job.m; ++i) glp_set_row_bnds(mip, i + 1, GLP_UP, 0.0, job.rhs[i]);
+  glp_add_cols(mip, job.n);
+  for (int k = 0; k < job.n; ++k) {
+    glp_set_col_bnds(mip, k + 1, GLP_FR, 0.0, 0.0);
+    glp_set_obj_coef(mip, k + 1, job.cost[k]);
+  }
+  for (int k = 0; k < job.nb; ++k) glp_set_col_kind(mip, job.binaries[k], GLP_BV);
+  glp_load_matrix(mip, job.nnz, job.ia, job.ja, job.ar);
+  glp_scale_prob(mip, GLP_SF_AUTO);
+}
+
+// The relaxation from the current basis (GLPK's branch-and-cut needs it optimal).
+int solveRelaxation(glp_prob* mip) {
+  glp_smcp parm;
+  glp_init_smcp(&parm);
+  parm.msg_lev = GLP_MSG_OFF;
+  parm.meth = GLP_DUALP;
+  int ret = glp_simplex(mip, &parm);
+  if (ret == GLP_EBADB || ret == GLP_ESING || ret == GLP_ECOND) {
+    glp_std_basis(mip);
+    ret = glp_simplex(mip, &parm);
+  }
+  int status = ret == 0 ? glp_get_status(mip) : GLP_UNDEF;
+  if (status != GLP_OPT && status != GLP_NOFEAS && status != GLP_UNBND) {
+    // The dual simplex stops on an unbounded relaxation without saying so.
+    parm.meth = GLP_PRIMAL;
+    ret = glp_simplex(mip, &parm);
+    status = ret == 0 ? glp_get_status(mip) : GLP_UNDEF;
+  }
+  return status;
+}
+
+void solveStage(void* data) {
+  MilpJob& job = *static_cast<MilpJob*>(data);
+  glp_prob* mip = glpk::currentProblem(glpk::Slot::Milp);
+  if (job.cutLen > 0) {
+    const int row = glp_add_rows(mip, 1);
+    glp_set_row_bnds(mip, row, GLP_LO, job.cutLo, 0.0);
+    glp_set_mat_row(mip, row, job.cutLen, job.cutIdx, job.cutVal);
+    job.cutLen = 0;
+  }
+  const int relaxed = solveRelaxation(mip);
+  if (relaxed != GLP_OPT) {
+    job.outcome = relaxed == GLP_NOFEAS  ? MilpOutcome::RelaxationInfeasible
+                  : relaxed == GLP_UNBND ? MilpOutcome::Unbounded
+                                         : MilpOutcome::NoSolution;
+    return;
+  }
+  glp_iocp parm;
+  glp_init_iocp(&parm);
+  parm.msg_lev = GLP_MSG_OFF;
+  parm.presolve = GLP_OFF;
+  parm.tol_int = milpTolInt;
+  const int ret = glp_intopt(mip, &parm);
+  const int status = ret == 0 || ret == GLP_EMIPGAP ? glp_mip_status(mip) : GLP_UNDEF;
+  if (status == GLP_OPT || status == GLP_FEAS) {
+    job.outcome = MilpOutcome::Found;
+    for (int k = 0; k < job.n; ++k) job.x[k] = glp_mip_col_val(mip, k + 1);
+  } else {
+    job.outcome = status == GLP_NOFEAS ? MilpOutcome::Infeasible : MilpOutcome::NoSolution;
+  }
+}
+
+void setCost(void* data) {
+  MilpJob& job = *static_cast<MilpJob*>(data);
+  glp_prob* mip = glpk::currentProblem(glpk::Slot::Milp);
+  for (int k = 0; k < job.n; ++k) glp_set_obj_coef(mip, k + 1, job.cost[k]);
+}
+
+void run(void (*stage)(void*), MilpJob& job) {
+  if (!glpk::guarded(stage, &job)) throw Error(format(text::glpkInternalError, "miqp3_naf", glpk::lastMessage().c_str()));
+}
+
+// One call: the binaries `bin` (0-based, ascending), the continuous columns the others.
+class MilpSolver {
+ public:
+  MilpSolver(const Vector& f, const Matrix& A, const Vector& b, const std::vector<Index>& bin)
+      : f_(f), A_(A), b_(b), bin_(bin) {
+    std::vector<bool> isBin(static_cast<std::size_t>(f.size()), false);
+    for (Index k : bin) isBin[static_cast<std::size_t>(k)] = true;
+    for (Index k = 0; k < f.size(); ++k)
+      if (!isBin[static_cast<std::size_t>(k)]) cont_.push_back(k);
+    Ac_.resize(A.rows(), static_cast<Index>(cont_.size()));
+    for (std::size_t k = 0; k < cont_.size(); ++k) Ac_.col(static_cast<Index>(k)) = A.col(cont_[k]);
+    // A row of the continuous part is measured by its own coefficients; one left without any
+    // by the whole row, so that the rounding of b - A_bin delta does not count against it.
+    scales_ = glpk::rowScales(Ac_);
+    const Vector whole = glpk::rowScales(A);
+    for (Index i = 0; i < A.rows(); ++i)
+      if (scales_(i) == 0) scales_(i) = std::max(whole(i), std::abs(b(i)));
+  }
+
+  MilpResult result() {
+    MilpResult r;
+    r.xmin = Vector::Zero(f_.size());
+    r.flag = flagNoSolution;
+    if (bin_.empty()) {
+      const glpk::LpAnswer a =
+          glpk::solveLp(f_, A_, b_, Vector(), glpk::LpMethod::Primal, "miqp3_naf");
+      if (a.outcome == glpk::LpOutcome::Optimal) {
+        r.xmin = a.x;
+        r.flag = flagSolved;
+      } else if (a.outcome == glpk::LpOutcome::Infeasible) {
+        r.flag = flagInfeasible;
+      }
+      return r;
+    }
+    if (!prepare()) {
+      r.flag = flagInfeasible;
+      return r;
+    }
+    MilpJob job = baseJob();
+    Vector x(f_.size());
+    job.x = x.data();
+    run(buildStage, job);
+    for (int attempt = 0; attempt <= maxCuts; ++attempt) {
+      run(solveStage, job);
+      if (job.outcome == MilpOutcome::Unbounded) {
+        r.flag = feasibleAtAll() ? flagNoSolution : flagInfeasible;
+        return r;
+      }
+      if (job.outcome == MilpOutcome::RelaxationInfeasible) {
+        r.flag = relaxationInfeasible() ? flagInfeasible : flagNoSolution;
+        return r;
+      }
+      if (job.outcome != MilpOutcome::Found) {
+        r.flag = job.outcome == MilpOutcome::Infeasible ? flagInfeasible : flagNoSolution;
+        return r;
+      }
+      Vector delta(static_cast<Index>(bin_.size()));
+      for (std::size_t k = 0; k < bin_.size(); ++k)
+        delta(static_cast<Index>(k)) = x(bin_[k]) > 0.5 ? 1.0 : 0.0;
+      const glpk::LpAnswer a = continuousPart(delta, x);
+      if (a.outcome == glpk::LpOutcome::Optimal) {
+        for (std::size_t k = 0; k < cont_.size(); ++k) r.xmin(cont_[k]) = a.x(static_cast<Index>(k));
+        for (std::size_t k = 0; k < bin_.size(); ++k) r.xmin(bin_[k]) = delta(static_cast<Index>(k));
+        r.flag = flagSolved;
+        return r;
+      }
+      if (a.outcome != glpk::LpOutcome::Infeasible) return r;
+      cutOff(delta, job);
+    }
+    return r;
+  }
+
+ private:
+  // Drops the rows of zeros; false when one of them cannot hold.
+  bool prepare() {
+    ia_.assign(1, 0);
+    ja_.assign(1, 0);
+    ar_.assign(1, 0.0);
+    for (Index i = 0; i < A_.rows(); ++i) {
+      if ((A_.row(i).array() == 0.0).all()) {
+        if (b_(i) < 0) return false;
+        continue;
+      }
+      rhs_.push_back(b_(i));
+      const int row = static_cast<int>(rhs_.size());
+      for (Index k = 0; k < A_.cols(); ++k)
+        if (A_(i, k) != 0.0) {
+          ia_.push_back(row);
+          ja_.push_back(static_cast<int>(k) + 1);
+          ar_.push_back(A_(i, k));
+        }
+    }
+    for (Index k : bin_) binCols_.push_back(static_cast<int>(k) + 1);
+    return true;
+  }
+
+  MilpJob baseJob() const {
+    MilpJob job;
+    job.m = static_cast<int>(rhs_.size());
+    job.n = static_cast<int>(f_.size());
+    job.nnz = static_cast<int>(ar_.size()) - 1;
+    job.ia = ia_.data();
+    job.ja = ja_.data();
+    job.ar = ar_.data();
+    job.rhs = rhs_.data();
+    job.cost = f_.data();
+    job.binaries = binCols_.data();
+    job.nb = static_cast<int>(binCols_.size());
+    return job;
+  }
+
+  // The LP left when the binaries are fixed at `delta`, started from the MILP's point `x`.
+  glpk::LpAnswer continuousPart(const Vector& delta, const Vector& x) const {
+    const Index nc = static_cast<Index>(cont_.size());
+    Vector fc(nc), xc(nc);
+    for (Index k = 0; k < nc; ++k) {
+      fc(k) = f_(cont_[static_cast<std::size_t>(k)]);
+      xc(k) = x(cont_[static_cast<std::size_t>(k)]);
+    }
+    Vector bc = b_;
+    for (std::size_t k = 0; k < bin_.size(); ++k)
+      if (delta(static_cast<Index>(k)) != 0.0) bc -= A_.col(bin_[k]);
+    return glpk::solveLp(fc, Ac_, bc, xc, glpk::LpMethod::Primal, "miqp3_naf", scales_);
+  }
+
+  // Adds sum over delta=0 of v - sum over delta=1 of v >= 1 - (number of ones).
+  void cutOff(const Vector& delta, MilpJob& job) {
+    cutIdx_.assign(1, 0);
+    cutVal_.assign(1, 0.0);
+    double ones = 0;
+    for (std::size_t k = 0; k < bin_.size(); ++k) {
+      const bool one = delta(static_cast<Index>(k)) != 0.0;
+      cutIdx_.push_back(binCols_[k]);
+      cutVal_.push_back(one ? -1.0 : 1.0);
+      ones += one ? 1.0 : 0.0;
+    }
+    job.cutIdx = cutIdx_.data();
+    job.cutVal = cutVal_.data();
+    job.cutLen = static_cast<int>(bin_.size());
+    job.cutLo = 1.0 - ones;
+  }
+
+  // The floating-point simplex's verdict on the relaxation (0 <= binaries <= 1), checked by
+  // the LP engine, which confirms an empty set in exact arithmetic.
+  bool relaxationInfeasible() const {
+    const Index n = f_.size();
+    const Index nb = static_cast<Index>(bin_.size());
+    Matrix R = Matrix::Zero(A_.rows() + 2 * nb, n);
+    Vector r = Vector::Zero(A_.rows() + 2 * nb);
+    R.topRows(A_.rows()) = A_;
+    r.head(A_.rows()) = b_;
+    for (Index k = 0; k < nb; ++k) {
+      R(A_.rows() + k, bin_[static_cast<std::size_t>(k)]) = 1;
+      r(A_.rows() + k) = 1;
+      R(A_.rows() + nb + k, bin_[static_cast<std::size_t>(k)]) = -1;
+    }
+    return glpk::solveLp(Vector::Zero(n), R, r, Vector(), glpk::LpMethod::Primal, "miqp3_naf")
+               .outcome == glpk::LpOutcome::Infeasible;
+  }
+
+  // With an unbounded relaxation the MILP is unbounded exactly when some combination is
+  // feasible: the continuous directions of descent do not depend on the binaries.
+  bool feasibleAtAll() {
+    const Vector zero = Vector::Zero(f_.size());
+    MilpJob job = baseJob();
+    Vector x(f_.size());
+    job.x = x.data();
+    job.cost = zero.data();
+    run(setCost, job);
+    for (int attempt = 0; attempt <= maxCuts; ++attempt) {
+      run(solveStage, job);
+      if (job.outcome == MilpOutcome::RelaxationInfeasible) return !relaxationInfeasible();
+      if (job.outcome != MilpOutcome::Found) return false;
+      Vector delta(static_cast<Index>(bin_.size()));
+      for (std::size_t k = 0; k < bin_.size(); ++k)
+        delta(static_cast<Index>(k)) = x(bin_[k]) > 0.5 ? 1.0 : 0.0;
+      const glpk::LpAnswer a = continuousPart(delta, x);
+      if (a.outcome != glpk::LpOutcome::Infeasible) return true;
+      cutOff(delta, job);
+    }
+    return true;
+  }
+
+  const Vector& f_;
+  const Matrix& A_;
+  const Vector& b_;
+  const std::vector<Index>& bin_;
+  std::vector<Index> cont_;
+  Matrix Ac_;  // the columns cont_ of A
+  Vector scales_;
+  std::vector<int> ia_, ja_, binCols_, cutIdx_;
+  std::vector<double> ar_, rhs_, cutVal_;
+};
+
 class GlpkMiqp3Naf : public Miqp3NafFunction {
  public:
-  MilpResult solve(const Matrix&, const Vector&, const Matrix&, const Vector&,
-                   const std::vector<Index>&, const std::string&) override {
-    throw Error("miqp3_naf: not available yet.");
+  // `name` ("nag" or "matlab") selects nothing: both are served by the same MILP.
+  MilpResult solve(const Matrix& H, const Vector& f, const Matrix& A, const Vector& b,
+                   const std::vector<Index>& ivar, const std::string&) override {
+    const Index n = f.size();
+    if (A.rows() == 0 && A.cols() != n && b.size() == 0)
+      return solve(H, f, Matrix(0, n), b, ivar, "");
+    if (A.cols() != n || A.rows() != b.size())
+      throw Error("miqp3_naf: A must have one row per entry of b and one column per entry of f.");
+    if (!(H.array() == 0.0).all()) throw Error(std::string(text::quadraticCost));
+    glpk::requireFinite(f, "miqp3_naf", "f");
+    glpk::requireFinite(A, "miqp3_naf", "A");
+    glpk::requireFinite(b, "miqp3_naf", "b");
+    std::vector<Index> bin;
+    for (Index p : ivar) {
+      if (p < 1 || p > n)
+        throw Error("miqp3_naf: ivar must hold positions between 1 and the number of variables.");
+      bin.push_back(p - 1);
+    }
+    std::sort(bin.begin(), bin.end());
+    bin.erase(std::unique(bin.begin(), bin.end()), bin.end());
+    return MilpSolver(f, A, b, bin).result();
   }
 };
+
+
 }  // namespace
 
 std::shared_ptr<Miqp3NafFunction> makeGlpkMiqp3Naf() { return std::make_shared<GlpkMiqp3Naf>(); }

@@ -1,0 +1,93 @@
+#include "hostapi/glpk_guard.h"
+
+#include <glpk.h>
+
+#include <array>
+#include <csetjmp>
+#include <cstring>
+#include <string>
+
+namespace tessela::glpk {
+
+namespace {
+
+// GLPK 5 keeps its environment per thread; it is freed when the thread ends.
+struct ThreadState {
+  std::jmp_buf failure;
+  std::array<glp_prob*, 2> problems{};
+  std::array<char, 256> message{};  // GLPK's first line of output in the current call
+  bool used = false;
+  bool inside = false;
+  ThreadState() = default;
+  ThreadState(const ThreadState&) = delete;
+  ThreadState& operator=(const ThreadState&) = delete;
+  ~ThreadState() {
+    if (used) glp_free_env();
+  }
+};
+
+thread_local ThreadState state;
+
+// GLPK aborts the process when the hook returns: leave through the jump instead.
+void errorHook(void*) { std::longjmp(state.failure, 1); }
+
+// Keeps GLPK's terminal output off the host's stdout; the first line is kept for the error.
+int captureOutput(void*, const char* text) {
+  char* m = state.message.data();
+  const std::size_t used = std::strlen(m);
+  if (used == 0 || m[used - 1] != '\n') {
+    std::strncat(m, text, state.message.size() - 1 - used);
+  }
+  return 1;
+}
+
+void outOfRangeRow(void*) {
+  glp_prob* lp = freshProblem(Slot::Lp);
+  glp_set_row_bnds(lp, 1, GLP_UP, 0.0, 0.0);
+}
+
+}  // namespace
+
+bool guarded(void (*body)(void*), void* data) {
+  ThreadState& s = state;
+  if (s.inside) return false;
+  s.used = true;
+  s.inside = true;
+  s.message[0] = '\0';
+  glp_error_hook(errorHook, nullptr);
+  glp_term_hook(captureOutput, nullptr);
+  glp_term_out(GLP_OFF);
+  if (setjmp(s.failure) != 0) {
+    // GLPK's memory, problem objects included, is released with its environment.
+    glp_free_env();
+    s.problems.fill(nullptr);
+    s.inside = false;
+    return false;
+  }
+  body(data);
+  glp_error_hook(nullptr, nullptr);
+  glp_term_hook(nullptr, nullptr);
+  s.inside = false;
+  return true;
+}
+
+glp_prob* freshProblem(Slot slot) {
+  glp_prob*& p = state.problems[static_cast<std::size_t>(slot)];
+  if (p == nullptr)
+    p = glp_create_prob();
+  else
+    glp_erase_prob(p);
+  return p;
+}
+
+glp_prob* currentProblem(Slot slot) { return state.problems[static_cast<std::size_t>(slot)]; }
+
+std::string lastMessage() {
+  std::string m(state.message.data());
+  const std::size_t end = m.find('\n');
+  return end == std::string::npos ? m : m.substr(0, end);
+}
+
+bool errorHookCatches() { return !guarded(outOfRangeRow, nullptr); }
+
+}  // namespace tessela::glpk

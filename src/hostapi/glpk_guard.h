@@ -1,0 +1,32 @@
+// The thread's GLPK environment: a guarded call that turns GLPK's internal errors into a
+// failure result instead of an abort, and problem objects kept for reuse between calls.
+// Only glpk_*.cpp files include this header.
+#pragma once
+
+#include <string>
+
+typedef struct glp_prob glp_prob;
+
+namespace tessela::glpk {
+
+// Runs body(data) with GLPK's error hook armed; false when GLPK raised an internal error, in
+// which case the thread's GLPK environment, every problem object included, has been freed.
+// GLPK leaves through longjmp: body must hold no object with a destructor. Not re-entrant.
+bool guarded(void (*body)(void*), void* data);
+
+enum class Slot { Lp = 0, Milp = 1 };
+
+// This thread's problem object for `slot`, emptied (glp_erase_prob) and ready to be filled.
+// Call it only inside a guarded body; the object lives until the thread ends or a GLPK error.
+glp_prob* freshProblem(Slot slot);
+// The object of `slot` as the previous guarded call left it, or null when there is none.
+glp_prob* currentProblem(Slot slot);
+
+// The first line GLPK wrote during the last guarded call (its error message after a failure).
+std::string lastMessage();
+
+// Provokes a GLPK internal error (an out-of-range row number) inside `guarded` and says
+// whether it came back as a failure; the host process survives either way or not at all.
+bool errorHookCatches();
+
+}  // namespace tessela::glpk

@@ -1,0 +1,209 @@
+#include "hostapi/glpk_lp.h"
+
+#include <glpk.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "hostapi/constants.h"
+#include "hostapi/context.h"
+#include "hostapi/error.h"
+#include "hostapi/glpk_guard.h"
+
+namespace tessela::glpk {
+
+namespace {
+
+// Primal feasibility tolerance of the floating-point simplex (GLPK's default is 1e-7, relative
+// to the scaled bound): tight enough that most answers pass the row check at once.
+constexpr double floatTolBnd = 1e-10;
+
+// Plain data handed to the guarded GLPK calls; arrays are 1-based where GLPK wants them.
+struct LpJob {
+  int m = 0;
+  int n = 0;
+  int nnz = 0;
+  const int* ia = nullptr;
+  const int* ja = nullptr;
+  const double* ar = nullptr;
+  // The columns are x - start: the rows read A (x - start) <= b - A start.
+  const double* start = nullptr;  // 0-based
+  const double* rhs = nullptr;    // b - A start, row by row (0-based)
+  const double* cost = nullptr;   // c (0-based)
+  LpMethod method = LpMethod::Primal;
+  LpOutcome outcome = LpOutcome::Failed;
+  double* x = nullptr;  // the answer (0-based)
+};
+
+// Reused between calls so that a solve allocates nothing once the sizes have been seen.
+struct Scratch {
+  std::vector<int> ia, ja, kept;
+  std::vector<double> ar, rhs;
+};
+thread_local Scratch scratch;
+
+LpOutcome classify(glp_prob* lp, int ret) {
+  if (ret != 0) return LpOutcome::Failed;
+  switch (glp_get_status(lp)) {
+    case GLP_OPT: return LpOutcome::Optimal;
+    case GLP_NOFEAS: return LpOutcome::Infeasible;
+    case GLP_UNBND: return LpOutcome::Unbounded;
+    default: return LpOutcome::Failed;
+  }
+}
+
+void floatStage(void* data) {
+  LpJob& job = *static_cast<LpJob*>(data);
+  glp_prob* lp = freshProblem(Slot::Lp);
+  glp_set_obj_dir(lp, GLP_MIN);
+  glp_add_rows(lp, job.m);
+  for (int i = 0; i < job.m; ++i) glp_set_row_bnds(lp, i + 1, GLP_UP, 0.0, job.rhs[i]);
+  glp_add_cols(lp, job.n);
+  for (int k = 0; k < job.n; ++k) {
+    glp_set_col_bnds(lp, k + 1, GLP_FR, 0.0, 0.0);
+    glp_set_obj_coef(lp, k + 1, job.cost[k]);
+  }
+  glp_load_matrix(lp, job.nnz, job.ia, job.ja, job.ar);
+  glp_scale_prob(lp, GLP_SF_AUTO);
+  glp_smcp parm;
+  glp_init_smcp(&parm);
+  parm.msg_lev = GLP_MSG_OFF;
+  parm.presolve = GLP_OFF;
+  parm.tol_bnd = floatTolBnd;
+  parm.meth = job.method == LpMethod::DualThenPrimal ? GLP_DUALP : GLP_PRIMAL;
+  int ret = glp_simplex(lp, &parm);
+  job.outcome = classify(lp, ret);
+  if (job.method == LpMethod::DualThenPrimal && job.outcome == LpOutcome::Failed) {
+    // The dual simplex cannot tell an unbounded LP from an infeasible one: ask the primal.
+    parm.meth = GLP_PRIMAL;
+    ret = glp_simplex(lp, &parm);
+    job.outcome = classify(lp, ret);
+  }
+  // The first basis (every column at zero) is the start point.
+  for (int k = 0; k < job.n; ++k) job.x[k] = job.start[k] + glp_get_col_prim(lp, k + 1);
+}
+
+void exactStage(void* data) {
+  LpJob& job = *static_cast<LpJob*>(data);
+  glp_prob* lp = currentProblem(Slot::Lp);
+  for (int i = 0; i < job.m; ++i) glp_set_row_bnds(lp, i + 1, GLP_UP, 0.0, job.rhs[i]);
+  glp_smcp parm;
+  glp_init_smcp(&parm);
+  parm.msg_lev = GLP_MSG_OFF;
+  int ret = glp_exact(lp, &parm);
+  if (ret == GLP_EBADB || ret == GLP_ESING) {
+    glp_std_basis(lp);
+    ret = glp_exact(lp, &parm);
+  }
+  job.outcome = classify(lp, ret);
+  for (int k = 0; k < job.n; ++k) job.x[k] = job.start[k] + glp_get_col_prim(lp, k + 1);
+}
+
+void run(void (*stage)(void*), LpJob& job, const char* fn) {
+  if (!guarded(stage, &job)) throw Error(format(text::glpkInternalError, fn, lastMessage().c_str()));
+}
+
+// The kept rows' right-hand sides b - A start.
+void shiftRows(const Matrix& A, const Vector& b, const Vector& start, std::vector<double>& rhs) {
+  const std::vector<int>& kept = scratch.kept;
+  rhs.resize(kept.size());
+  for (std::size_t r = 0; r < kept.size(); ++r)
+    rhs[r] = b(kept[r]) - A.row(kept[r]).dot(start);
+}
+
+}  // namespace
+
+LpMethod lpMethod(double code) {
+  if (code == 0) return LpMethod::Primal;
+  if (code == 1) return LpMethod::DualThenPrimal;
+  if (code == 2) return LpMethod::PrimalThenExact;
+  throw Error(format(text::badSolverCode, code));
+}
+
+Vector rowScales(const Matrix& A) {
+  if (A.cols() == 0) return Vector::Zero(A.rows());
+  return A.cwiseAbs().rowwise().maxCoeff();
+}
+
+double worstViolation(const Matrix& A, const Vector& b, const Vector& x, const Vector& scales) {
+  double worst = -std::numeric_limits<double>::infinity();
+  const Vector r = A * x - b;
+  for (Index i = 0; i < b.size(); ++i)
+    if (scales(i) > 0) worst = std::max(worst, r(i) / scales(i));
+  return worst;
+}
+
+LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector& x0,
+                 LpMethod method, const char* fn, const Vector& scales) {
+  const Index n = A.cols();
+  const Vector scale = scales.size() == b.size() ? scales : rowScales(A);
+  LpAnswer answer;
+  answer.x = x0.size() == n && x0.allFinite() ? x0 : Vector::Zero(n);
+
+  // Rows of zeros hold or fail on their own; GLPK sees the others.
+  Scratch& s = scratch;
+  s.kept.clear();
+  for (Index i = 0; i < A.rows(); ++i) {
+    if (n > 0 && !(A.row(i).array() == 0.0).all()) {
+      s.kept.push_back(static_cast<int>(i));
+    } else if (-b(i) > rowTolerance * scale(i)) {
+      answer.outcome = LpOutcome::Infeasible;
+      return answer;
+    }
+  }
+  if (s.kept.empty()) {
+    answer.outcome = (c.array() == 0.0).all() ? LpOutcome::Optimal : LpOutcome::Unbounded;
+    return answer;
+  }
+
+  const int m = static_cast<int>(s.kept.size());
+  s.ia.assign(1, 0);
+  s.ja.assign(1, 0);
+  s.ar.assign(1, 0.0);
+  for (int r = 0; r < m; ++r) {
+    const Index i = s.kept[static_cast<std::size_t>(r)];
+    for (Index k = 0; k < n; ++k)
+      if (A(i, k) != 0.0) {
+        s.ia.push_back(r + 1);
+        s.ja.push_back(static_cast<int>(k) + 1);
+        s.ar.push_back(A(i, k));
+      }
+  }
+  shiftRows(A, b, answer.x, s.rhs);
+
+  Vector x(n);
+  LpJob job;
+  job.m = m;
+  job.n = static_cast<int>(n);
+  job.nnz = static_cast<int>(s.ar.size()) - 1;
+  job.ia = s.ia.data();
+  job.ja = s.ja.data();
+  job.ar = s.ar.data();
+  job.rhs = s.rhs.data();
+  job.cost = c.data();
+  job.start = answer.x.data();
+  job.method = method;
+  job.x = x.data();
+
+  run(floatStage, job, fn);
+  const bool settled = method != LpMethod::PrimalThenExact && job.outcome == LpOutcome::Optimal &&
+                       worstViolation(A, b, x, scale) <= rowTolerance;
+  if (!settled) {
+    // GLPK turns each number into a fraction within about 1e-9 of it before the exact
+    // simplex, which blurs b at 1e4 by 1e-5: shifted to the simplex's point, the rows are
+    // residuals, blurred by 1e-9 of themselves.
+    const Vector start = x.allFinite() ? x : answer.x;
+    shiftRows(A, b, start, s.rhs);
+    job.start = start.data();
+    job.rhs = s.rhs.data();
+    run(exactStage, job, fn);
+    if (job.outcome == LpOutcome::Optimal && worstViolation(A, b, x, scale) > rowTolerance)
+      job.outcome = LpOutcome::Failed;
+  }
+  answer.outcome = job.outcome;
+  if (job.outcome == LpOutcome::Optimal) answer.x = x;
+  return answer;
+}
+
+}  // namespace tessela::glpk

@@ -1,0 +1,46 @@
+// The LP engine under lpsolve and under the verification step of miqp3_naf: minimise c x
+// over A x <= b with free x on GLPK's simplex, every answer checked before it is returned.
+#pragma once
+
+#include "hostapi/linalg.h"
+
+namespace tessela::glpk {
+
+// What each lpsolve solver code selects (see docs/solvers.md).
+enum class LpMethod {
+  Primal,           // 0 ("nag"): primal simplex
+  DualThenPrimal,   // 1 ("matlab"): dual simplex, primal simplex when it does not finish
+  PrimalThenExact,  // 2 ("cplex"): primal simplex, then glp_exact from its final basis
+};
+
+// Throws Error for a code other than 0, 1 and 2.
+LpMethod lpMethod(double code);
+
+enum class LpOutcome { Optimal, Infeasible, Unbounded, Failed };
+
+struct LpAnswer {
+  LpOutcome outcome = LpOutcome::Failed;
+  Vector x;  // the minimiser when Optimal; otherwise the start point used
+};
+
+// A point meets row i when A_i x - b_i <= rowTolerance * scale_i: with the default scale,
+// norm(A_i, inf), it lies within 1e-9 of the row's half-space in the infinity norm.
+inline constexpr double rowTolerance = 1e-9;
+
+// The default scale of each row, norm(A_i, inf); 0 for a row of zeros.
+Vector rowScales(const Matrix& A);
+
+// Largest (A_i x - b_i) / scale_i over the rows of non-zero scale; -inf when there is none.
+double worstViolation(const Matrix& A, const Vector& b, const Vector& x, const Vector& scales);
+
+// Minimises c x over A x <= b. Data must be finite (the callers check). `x0` is a start point
+// only, ignored unless it holds n finite numbers. An Optimal answer meets every row to
+// rowTolerance of `scales` (rowScales(A) when `scales` is empty); Infeasible and Unbounded
+// hold in exact arithmetic on the given data: the floating-point simplex is followed by
+// glp_exact whenever it reports either, fails, or returns a point that misses a row. Rows of
+// zeros are decided without GLPK (0 <= b_i to the same tolerance, so exactly for scale 0).
+// Throws Error naming `fn` when GLPK fails internally.
+LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector& x0,
+                 LpMethod method, const char* fn, const Vector& scales = Vector());
+
+}  // namespace tessela::glpk

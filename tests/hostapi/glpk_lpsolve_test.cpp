@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "hostapi/error.h"
+#include "hostapi/glpk_guard.h"
+#include "hostapi/glpk_lp.h"
+#include "hostapi/glpk_solvers.h"
+#include "support/embedded_fixture.h"
+
+namespace tessela {
+namespace {
+
+Matrix rows(Index m, Index n, std::vector<double> rowMajor) {
+  Matrix A(m, n);
+  for (Index i = 0; i < m; ++i)
+    for (Index j = 0; j < n; ++j) A(i, j) = rowMajor[static_cast<std::size_t>(i * n + j)];
+  return A;
+}
+
+Vector col(std::vector<double> v) {
+  return Eigen::Map<Vector>(v.data(), static_cast<Index>(v.size()));
+}
+
+// The hypercube [-1, 1]^4 and twelve redundant rows +-(x_i + x_j) <= 2: 20 rows in 4-D.
+void polytope4d(Matrix& A, Vector& b) {
+  A = Matrix::Zero(20, 4);
+  b = Vector::Constant(20, 1.0);
+  for (Index k = 0; k < 4; ++k) {
+    A(k, k) = 1;
+    A(4 + k, k) = -1;
+  }
+  Index r = 8;
+  for (Index i = 0; i < 4; ++i)
+    for (Index j = i + 1; j < 4; ++j) {
+      A(r, i) = A(r, j) = 1;
+      A(r + 1, i) = A(r + 1, j) = -1;
+      b(r) = b(r + 1) = 2;
+      r += 2;
+    }
+}
+
+struct LpCase {
+  std::string name;
+  Matrix c;
+  Matrix A;
+  Vector b;
+  std::string status;
+  Vector xopt;  // the unique minimiser when status is "ok" (empty: not unique)
+  friend void PrintTo(const LpCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::vector<LpCase> lpCases() {
+  std::vector<LpCase> cases;
+  // x, y in [-1, 1] with two cut corners; the cost is a row here, a column elsewhere.
+  cases.push_back({"box_2d", rows(1, 2, {1, 2}),
+                   rows(6, 2, {1, 0, -1, 0, 0, 1, 0, -1, 1, 1, -1, -1}),
+                   col({1, 1, 1, 1, 1.5, 1.5}), "ok", col({-0.5, -1})});
+  {
+    Matrix A;
+    Vector b;
+    polytope4d(A, b);
+    cases.push_back({"polytope_4d", col({1, -2, 3, -4}), A, b, "ok", col({-1, 1, -1, 1})});
+  }
+  cases.push_back({"half_line_unbounded", col({-1}), rows(1, 1, {-1}), col({0}), "unbounded", {}});
+  cases.push_back({"strip_unbounded_in_y", col({0, 1}), rows(2, 2, {1, 0, -1, 0}), col({1, 1}),
+                   "unbounded", {}});
+  cases.push_back({"empty_and_unbounded_cost", col({0, -1}), rows(2, 2, {1, 0, -1, 0}),
+                   col({0, -1}), "infeasible", {}});
+  // Contradictions by 1e-6: GLPK's presolver accepts both of these as feasible.
+  cases.push_back({"contradiction_1e_6", col({0}), rows(2, 1, {1, -1}), col({0, -1e-6}),
+                   "infeasible", {}});
+  cases.push_back({"contradiction_1e_6_at_1e4", col({0}), rows(2, 1, {1, -1}),
+                   col({1e4, -1e4 - 1e-6}), "infeasible", {}});
+  cases.push_back({"contradiction_big_m_row", col({0, 0}), rows(2, 2, {1e4, 1e-6, -1e4, -1e-6}),
+                   col({1, -1 - 1e-6}), "infeasible", {}});
+  // A sliver of width 1e-6 next to 1e4 is a set, and its far end the maximiser.
+  cases.push_back({"sliver_1e_6_at_1e4", col({-1}), rows(2, 1, {1, -1}), col({1e4 + 1e-6, -1e4}),
+                   "ok", col({1e4 + 1e-6})});
+  // A single point, given by two opposite rows.
+  cases.push_back({"point_set", col({1}), rows(2, 1, {3, -3}), col({1, -1}), "ok",
+                   col({1.0 / 3.0})});
+  // y <= 1e4 x + 1e-6 and x + 1e-6 y <= 1.5 with x <= 1: the optimum sits on big-M rows.
+  cases.push_back({"big_m_coefficients", col({0, -1}),
+                   rows(5, 2, {1, 0, -1, 0, -1e4, 1, 0, -1, 1, 1e-6}),
+                   col({1, 0, 1e-6, 5, 1.5}), "ok", col({1, 1e4 + 1e-6})});
+  // The apex of a pyramid: four faces and a duplicate meet at one vertex in 3-D.
+  cases.push_back({"degenerate_apex", col({0, 0, -1}),
+                   rows(6, 3, {1, 1, 1, 1, -1, 1, -1, 1, 1, -1, -1, 1, 0, 0, -1, 1, 1, 1}),
+                   col({0, 0, 0, 0, 1, 0}), "ok", col({0, 0, 0})});
+  cases.push_back({"zero_row_negative_rhs", col({1, 0}), rows(2, 2, {1, 0, 0, 0}), col({1, -1e-300}),
+                   "infeasible", {}});
+  cases.push_back({"zero_rows_met", col({1}), rows(3, 1, {0, -1, 0}), col({0, 2, 3}), "ok",
+                   col({-2})});
+  cases.push_back({"no_rows_cost", col({0, 1}), Matrix(0, 2), Vector(0), "unbounded", {}});
+  cases.push_back({"no_rows_zero_cost", col({0, 0}), Matrix(0, 2), Vector(0), "ok", {}});
+  cases.push_back({"no_columns", Matrix(0, 1), Matrix(2, 0), col({0, 1}), "ok", Vector(0)});
+  cases.push_back({"no_columns_negative_rhs", Matrix(0, 1), Matrix(2, 0), col({0, -1}),
+                   "infeasible", {}});
+  return cases;
+}
+
+class LpsolveCases : public ::testing::TestWithParam<std::tuple<LpCase, int>> {};
+
+TEST_P(LpsolveCases, StatusAndMinimiserAgreeForEverySolverCode) {
+  const auto& [lp, code] = GetParam();
+  auto solver = makeGlpkLpsolve();
+  const Index n = lp.c.size();
+  const LpResult r = solver->solve(lp.c, lp.A, lp.b, Vector::Zero(n), code);
+  EXPECT_EQ(r.status, lp.status);
+  ASSERT_EQ(r.xopt.size(), n);
+  if (lp.status != "ok") return;
+  EXPECT_LE(glpk::worstViolation(lp.A, lp.b, r.xopt, glpk::rowScales(lp.A)), glpk::rowTolerance);
+  if (lp.xopt.size() == n) {
+    for (Index k = 0; k < n; ++k)
+      EXPECT_NEAR(r.xopt(k), lp.xopt(k), 1e-9 * std::max(1.0, std::abs(lp.xopt(k)))) << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Glpk, LpsolveCases, ::testing::Combine(::testing::ValuesIn(lpCases()), ::testing::Values(0, 1, 2)),
+    [](const auto& param) {
+      return std::get<0>(param.param).name + "_code" + std::to_string(std::get<1>(param.param));
+    });
+
+TEST(GlpkLpsolve, StartPointIsOnlyAHint) {
+  auto solver = makeGlpkLpsolve();
+  Matrix A;
+  Vector b;
+  polytope4d(A, b);
+  const Vector c = col({1, -2, 3, -4});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Vector& x0 : {Vector(col({0.5, -0.2, 0.1, 0.3})), Vector(col({50, 50, 50, 50})),
+                           Vector(col({nan, 0, 0, 0})), Vector(col({1, 2}))}) {
+    for (int code : {0, 1, 2}) {
+      const LpResult r = solver->solve(c, A, b, x0, code);
+      EXPECT_EQ(r.status, "ok");
+      EXPECT_LT((r.xopt - col({-1, 1, -1, 1})).lpNorm<Eigen::Infinity>(), 1e-12);
+    }
+  }
+}
+
+TEST(GlpkLpsolve, FailingStatusReturnsTheStartPoint) {
+  auto solver = makeGlpkLpsolve();
+  const Vector x0 = col({0.25, -3});
+  EXPECT_EQ(solver->solve(col({0, 1}), rows(2, 2, {1, 0, -1, 0}), col({0, -1}), x0, 1).xopt, x0);
+  EXPECT_EQ(solver->solve(col({0, 1}), rows(1, 2, {1, 0}), col({0}), x0, 0).xopt, x0);
+}
+
+TEST(GlpkLpsolve, RefusesNonFiniteDataAndUnknownCodes) {
+  auto solver = makeGlpkLpsolve();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Matrix A = rows(1, 1, {1});
+  struct Bad {
+    Matrix c, A;
+    Vector b;
+    double code;
+    std::string message;
+  };
+  for (const Bad& bad : std::vector<Bad>{
+           {col({nan}), A, col({1}), 0, "lpsolve: the input c holds a NaN or an Inf."},
+           {col({1}), rows(1, 1, {inf}), col({1}), 0, "lpsolve: the input A holds a NaN or an Inf."},
+           {col({1}), A, col({-inf}), 0, "lpsolve: the input b holds a NaN or an Inf."},
+           {col({1}), A, col({1}), 3, "lpsolve: the solver code must be 0, 1 or 2, not 3."},
+           {col({1}), A, col({1}), nan, "lpsolve: the solver code must be 0, 1 or 2, not nan."}}) {
+    try {
+      solver->solve(bad.c, bad.A, bad.b, Vector(), bad.code);
+      ADD_FAILURE() << bad.message;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), bad.message);
+    }
+  }
+}
+
+TEST(GlpkLpsolve, GlpkInternalErrorBecomesAFailureAndGlpkStillWorks) {
+  EXPECT_TRUE(glpk::errorHookCatches());
+  EXPECT_NE(glpk::lastMessage().find("glp_set_row_bnds"), std::string::npos) << glpk::lastMessage();
+  auto solver = makeGlpkLpsolve();
+  const LpResult r = solver->solve(col({1}), rows(2, 1, {1, -1}), col({1, 2}), Vector(), 0);
+  EXPECT_EQ(r.status, "ok");
+  EXPECT_DOUBLE_EQ(r.xopt(0), -2);
+}
+
+class LpsolveGateway : public testing::EmbeddedFixture {};
+
+TEST_F(LpsolveGateway, HostCallReturnsMinimiserAndStatusText) {
+  const std::vector<Array> args = {Array::row(RowVector::Constant(1, -1.0)),
+                                   Array::matrix(rows(2, 1, {1, -1})), Array::column(col({2, 1})),
+                                   Array::column(col({0})), Array::scalar(1)};
+  const auto result = host.call("lpsolve", 3, args);
+  ASSERT_EQ(result.size(), 3u);
+  EXPECT_DOUBLE_EQ(result[0].toColumn()(0), 2);
+  EXPECT_EQ(result[2].textValue(), "ok");
+}
+
+TEST_F(LpsolveGateway, EmptyMatrixAndMissingStartPoint) {
+  auto lpsolve = makeGlpkLpsolve();
+  auto result = lpsolve->call(3, {Array::column(col({1, 0})), Array(), Array()});
+  EXPECT_EQ(result[2].textValue(), "unbounded");
+  EXPECT_EQ(result[0].toColumn().size(), 2);
+  result = lpsolve->call(3, {Array::column(col({0, 0})), Array::zeros(0, 2), Array::zeros(0, 1),
+                          Array::column(col({3, 4})), Array::scalar(2)});
+  EXPECT_EQ(result[2].textValue(), "ok");
+  result = host.call("lpsolve", 3, {Array::column(col({0})), Array::matrix(rows(2, 1, {1, -1})),
+                                 Array::column(col({0, -1e-6})), Array::column(col({0})),
+                                 Array::scalar(0)});
+  EXPECT_EQ(result[2].textValue(), "infeasible");
+}
+
+TEST_F(LpsolveGateway, TypedContextCallReachesGlpkWithoutHostValues) {
+  const LpResult r = ctx.lpsolve(rows(1, 2, {1, 1}), rows(2, 2, {-1, 0, 0, -1}), col({0, 0}),
+                                 Vector::Zero(2), 2);
+  EXPECT_EQ(r.status, "ok");
+  EXPECT_EQ(r.xopt, col({0, 0}));
+}
+
+TEST_F(LpsolveGateway, NonFiniteDataIsAnErrorThroughTheHost) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_THROW(host.call("lpsolve", 3,
+                         {Array::column(col({1})), Array::matrix(rows(1, 1, {nan})),
+                          Array::column(col({1})), Array::column(col({0})), Array::scalar(0)}),
+               Error);
+}
+
+}  // namespace
+}  // namespace tessela
