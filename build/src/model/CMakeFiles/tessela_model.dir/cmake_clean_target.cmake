@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libtessela_model.a"
-)

@@ -1,2 +1,0 @@
-# Empty dependencies file for tessela_model.
-# This may be replaced when dependencies are built.
