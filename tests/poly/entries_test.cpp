@@ -1,4 +1,4 @@
-// The table entries: host values in, host values res, 1-based indices, named input errors.
+// The table entries: host values in, host values out, 1-based indices, named input errors.
 #include <gtest/gtest.h>
 
 #include "hostapi/error.h"
@@ -15,12 +15,10 @@
 namespace tessela {
 namespace {
 
-using testing::mat;
+using testing::hcol;
+using testing::hmat;
+using testing::hrow;
 using testing::vec;
-
-Array M(Index r, Index c, std::initializer_list<double> v) { return Array::matrix(mat(r, c, v)); }
-Array col(std::initializer_list<double> v) { return Array::column(vec(v)); }
-Array rowv(std::initializer_list<double> v) { return Array::row(vec(v).transpose()); }
 
 class EntryTest : public testing::EmbeddedFixture {
  protected:
@@ -36,19 +34,19 @@ class EntryTest : public testing::EmbeddedFixture {
 };
 
 TEST_F(EntryTest, PolyreduceGivesOneBasedKeptRowsAndAllSixOutputs) {
-  const auto res = polyreduce_entry(ctx, 5, {M(3, 1, {1, -1, 1}), rowv({1, 0, 2})});
+  const auto res = polyreduce_entry(ctx, 5, {hmat(3, 1, {1, -1, 1}), hrow({1, 0, 2})});
   ASSERT_EQ(res.size(), 6u);
-  EXPECT_EQ(res[0], M(2, 1, {1, -1}));
-  EXPECT_EQ(res[1], col({1, 0}));
+  EXPECT_EQ(res[0], hmat(2, 1, {1, -1}));
+  EXPECT_EQ(res[1], hcol({1, 0}));
   EXPECT_EQ(res[2], Array::scalar(0));
-  EXPECT_EQ(res[3], col({1, 2}));
+  EXPECT_EQ(res[3], hcol({1, 2}));
   EXPECT_EQ(res[4], Array::scalar(4));
   EXPECT_EQ(res[5].rows(), 1u);
   // Inputs 6 and 7 are accepted and ignored.
   const auto more = polyreduce_entry(
-      ctx, 1, {M(3, 1, {1, -1, 1}), col({1, 0, 2}), Array::scalar(0), Array::scalar(0),
+      ctx, 1, {hmat(3, 1, {1, -1, 1}), hcol({1, 0, 2}), Array::scalar(0), Array::scalar(0),
                Array::scalar(0), Array::text("x"), Array()});
-  EXPECT_EQ(more[3], col({1, 2}));
+  EXPECT_EQ(more[3], hcol({1, 2}));
 }
 
 TEST_F(EntryTest, PolyreduceWithoutRowsAcceptsEmptyMatrices) {
@@ -59,51 +57,51 @@ TEST_F(EntryTest, PolyreduceWithoutRowsAcceptsEmptyMatrices) {
 
 TEST_F(EntryTest, ImplicitEqualitiesGivesOneBasedPairsOrEmptyMatrices) {
   const auto res =
-      implicit_equalities_entry(ctx, 2, {M(3, 1, {1, -1, 1}), col({1, -1, 1})});
-  EXPECT_EQ(res[0], col({1, 1, 2}));
-  EXPECT_EQ(res[1], col({2, 3, 3}));
-  const auto none = implicit_equalities_entry(ctx, 2, {M(1, 1, {1}), col({1})});
+      implicit_equalities_entry(ctx, 2, {hmat(3, 1, {1, -1, 1}), hcol({1, -1, 1})});
+  EXPECT_EQ(res[0], hcol({1, 1, 2}));
+  EXPECT_EQ(res[1], hcol({2, 3, 3}));
+  const auto none = implicit_equalities_entry(ctx, 2, {hmat(1, 1, {1}), hcol({1})});
   EXPECT_EQ(none[0], Array());
   EXPECT_EQ(none[1], Array());
 }
 
 TEST_F(EntryTest, IsRedundantRowTakesAOneBasedRow) {
-  EXPECT_EQ(isRedundantRow_entry(ctx, 1, {M(2, 1, {1, 1}), col({1, 2}), Array::scalar(2),
+  EXPECT_EQ(isRedundantRow_entry(ctx, 1, {hmat(2, 1, {1, 1}), hcol({1, 2}), Array::scalar(2),
                                           Array::scalar(0)})[0],
             Array::scalar(1));
-  EXPECT_EQ(error(isRedundantRow_entry, 1, {M(2, 1, {1, 1}), col({1, 2}), Array::scalar(2)}),
+  EXPECT_EQ(error(isRedundantRow_entry, 1, {hmat(2, 1, {1, 1}), hcol({1, 2}), Array::scalar(2)}),
             "isRedundantRow: the input lpsolver is missing.");
   ctx.globals()[Global::DEBUG_ON] = Array::scalar(1);
-  EXPECT_EQ(error(isRedundantRow_entry, 1, {M(2, 1, {1, 1}), col({1, 2}), Array::scalar(2)}),
+  EXPECT_EQ(error(isRedundantRow_entry, 1, {hmat(2, 1, {1, 1}), hcol({1, 2}), Array::scalar(2)}),
             "Invalid use of function - use \"help\" for features.");
 }
 
 TEST_F(EntryTest, PolychebyGivesCentreAndRadius) {
-  const auto res = polycheby_entry(ctx, 2, {M(2, 1, {1, -1}), col({1, 1})});
+  const auto res = polycheby_entry(ctx, 2, {hmat(2, 1, {1, -1}), hcol({1, 1})});
   ASSERT_EQ(res.size(), 2u);
   EXPECT_NEAR(res[0].scalarValue(), 0, 1e-9);
   EXPECT_NEAR(res[1].scalarValue(), 1, 1e-9);
 }
 
 TEST_F(EntryTest, PolynormalizeKeepsTheShapeOfBAndNeedsTwoInputs) {
-  const auto res = polynormalize_entry(ctx, 2, {M(2, 1, {2, 1}), rowv({4, -2})});
-  EXPECT_EQ(res[0], M(2, 1, {0.5, 0.5}));
-  EXPECT_EQ(res[1], rowv({1, -1}));
-  EXPECT_EQ(polynormalize_entry(ctx, 2, {M(1, 1, {1}), col({5e-5}), Array::scalar(1e-5)})[0],
-            M(1, 1, {20000}));
-  EXPECT_EQ(error(polynormalize_entry, 2, {M(1, 1, {1})}), "Input argument missing");
+  const auto res = polynormalize_entry(ctx, 2, {hmat(2, 1, {2, 1}), hrow({4, -2})});
+  EXPECT_EQ(res[0], hmat(2, 1, {0.5, 0.5}));
+  EXPECT_EQ(res[1], hrow({1, -1}));
+  EXPECT_EQ(polynormalize_entry(ctx, 2, {hmat(1, 1, {1}), hcol({5e-5}), Array::scalar(1e-5)})[0],
+            hmat(1, 1, {20000}));
+  EXPECT_EQ(error(polynormalize_entry, 2, {hmat(1, 1, {1})}), "Input argument missing");
 }
 
 TEST_F(EntryTest, GetRestRegionsGivesARecordArrayOrEmptyText) {
-  const std::vector<Array> base = {M(2, 1, {1, -1}), col({4, 0}), M(2, 1, {1, -1}),
-                                   col({2, -1}),     Array::scalar(1e-6), Array::scalar(0),
+  const std::vector<Array> base = {hmat(2, 1, {1, -1}), hcol({4, 0}), hmat(2, 1, {1, -1}),
+                                   hcol({2, -1}),     Array::scalar(1e-6), Array::scalar(0),
                                    Array::scalar(0)};
   const Array r = getRestRegions_entry(ctx, 1, base)[0];
   ASSERT_TRUE(r.isStruct());
   EXPECT_EQ(r.cols(), 2u);
-  EXPECT_EQ(r.field("A", 1), M(2, 1, {1, -1}));
+  EXPECT_EQ(r.field("A", 1), hmat(2, 1, {1, -1}));
   std::vector<Array> same = base;
-  same[3] = col({4, 0});
+  same[3] = hcol({4, 0});
   EXPECT_EQ(getRestRegions_entry(ctx, 1, same)[0], Array::text("empty"));
   // No facets given as an empty matrix.
   std::vector<Array> none = base;
@@ -115,13 +113,13 @@ TEST_F(EntryTest, GetRestRegionsGivesARecordArrayOrEmptyText) {
 }
 
 TEST_F(EntryTest, PolyunionNeedsFourInputsAndAppliesDefaults) {
-  const Array A1 = M(2, 1, {1, -1});
-  EXPECT_EQ(error(polyunion_entry, 2, {A1, col({1, 0}), A1}), "Not enough input arguments");
+  const Array A1 = hmat(2, 1, {1, -1});
+  EXPECT_EQ(error(polyunion_entry, 2, {A1, hcol({1, 0}), A1}), "Not enough input arguments");
   // checkmin off by default: both are reduced first (x <= 3 goes).
   const auto res =
-      polyunion_entry(ctx, 2, {M(3, 1, {1, -1, 1}), col({1, 0, 3}), A1, col({2, -1})});
-  EXPECT_EQ(res[0], M(2, 1, {-1, 1}));
-  EXPECT_EQ(res[1], col({0, 2}));
+      polyunion_entry(ctx, 2, {hmat(3, 1, {1, -1, 1}), hcol({1, 0, 3}), A1, hcol({2, -1})});
+  EXPECT_EQ(res[0], hmat(2, 1, {-1, 1}));
+  EXPECT_EQ(res[1], hcol({0, 2}));
 }
 
 struct BadInput {

@@ -10,53 +10,51 @@
 namespace tessela {
 namespace {
 
-using testing::mat;
+using testing::hcol;
+using testing::hmat;
 using testing::vec;
-
-Array M(Index r, Index c, std::initializer_list<double> v) { return Array::matrix(mat(r, c, v)); }
-Array col(std::initializer_list<double> v) { return Array::column(vec(v)); }
 
 class TableEntryTest : public testing::EmbeddedFixture {
  protected:
   std::vector<Array> call(std::string_view name, int nargout, const std::vector<Array>& args) {
     return gateway::callEntry(ctx, name, nargout, args);
   }
-  const Array interval = M(2, 1, {1, -1});  // with col({4, 0}): 0 <= x <= 4
+  const Array interval = hmat(2, 1, {1, -1});  // with hcol({4, 0}): 0 <= x <= 4
 };
 
 TEST_F(TableEntryTest, EachEntryAnswersWithHostValues) {
-  const auto reduced = call("polyreduce", 4, {M(3, 1, {1, -1, 1}), col({1, 0, 2})});
+  const auto reduced = call("polyreduce", 4, {hmat(3, 1, {1, -1, 1}), hcol({1, 0, 2})});
   ASSERT_EQ(reduced.size(), 4u);
-  EXPECT_EQ(reduced[3], col({1, 2}));
+  EXPECT_EQ(reduced[3], hcol({1, 2}));
 
-  const auto pairs = call("implicit_equalities", 2, {M(2, 1, {1, -1}), col({1, -1})});
-  EXPECT_EQ(pairs[0], col({1}));
-  EXPECT_EQ(pairs[1], col({2}));
+  const auto pairs = call("implicit_equalities", 2, {hmat(2, 1, {1, -1}), hcol({1, -1})});
+  EXPECT_EQ(pairs[0], hcol({1}));
+  EXPECT_EQ(pairs[1], hcol({2}));
 
   EXPECT_EQ(call("isRedundantRow", 1,
-                 {M(2, 1, {1, 1}), col({1, 2}), Array::scalar(2), Array::scalar(0)})[0],
+                 {hmat(2, 1, {1, 1}), hcol({1, 2}), Array::scalar(2), Array::scalar(0)})[0],
             Array::scalar(1));
 
   // Zero outputs requested still give the first.
-  const auto centre = call("polycheby", 0, {interval, col({4, 0})});
+  const auto centre = call("polycheby", 0, {interval, hcol({4, 0})});
   ASSERT_EQ(centre.size(), 1u);
   EXPECT_NEAR(centre[0].scalarValue(), 2, 1e-9);
 
   const auto rest = call("getRestRegions", 1,
-                         {interval, col({4, 0}), interval, col({2, -1}), Array::scalar(1e-6),
+                         {interval, hcol({4, 0}), interval, hcol({2, -1}), Array::scalar(1e-6),
                           Array::scalar(0), Array::scalar(0)});
   ASSERT_TRUE(rest[0].isStruct());
   EXPECT_EQ(rest[0].numel(), 2u);
 
   const auto joined =
-      call("polyunion", 2, {interval, col({1, 0}), interval, col({2, -1}), Array::scalar(0),
+      call("polyunion", 2, {interval, hcol({1, 0}), interval, hcol({2, -1}), Array::scalar(0),
                             Array::scalar(1), Array::scalar(1e-3), Array::scalar(1)});
-  EXPECT_EQ(joined[0], M(2, 1, {-1, 1}));
-  EXPECT_EQ(joined[1], col({0, 2}));
+  EXPECT_EQ(joined[0], hmat(2, 1, {-1, 1}));
+  EXPECT_EQ(joined[1], hcol({0, 2}));
 
-  const auto scaled = call("polynormalize", 1, {M(1, 2, {2, 4}), col({8})});
+  const auto scaled = call("polynormalize", 1, {hmat(1, 2, {2, 4}), hcol({8})});
   ASSERT_EQ(scaled.size(), 1u);
-  EXPECT_EQ(scaled[0], M(1, 2, {0.25, 0.5}));
+  EXPECT_EQ(scaled[0], hmat(1, 2, {0.25, 0.5}));
 }
 
 struct CountCase {

@@ -78,4 +78,11 @@ inline Vector vec(std::initializer_list<double> v) {
   return out;
 }
 
+// The same as host values.
+inline Array hmat(Index rows, Index cols, std::initializer_list<double> v) {
+  return Array::matrix(mat(rows, cols, v));
+}
+inline Array hcol(std::initializer_list<double> v) { return Array::column(vec(v)); }
+inline Array hrow(std::initializer_list<double> v) { return Array::row(vec(v).transpose()); }
+
 }  // namespace tessela::testing
