@@ -1,0 +1,218 @@
+#include "driver/conversion.h"
+
+#include <regex>
+
+#include <gmock/gmock.h>
+
+#include "driver/tessela.h"
+#include "hostapi/error.h"
+#include "model/pwa.h"
+#include "support/embedded_fixture.h"
+#include "support/json_model.h"
+#include "verify/sampling_check.h"
+
+namespace tessela {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::exampleModel;
+
+struct Example {
+  const char* name;
+  Vector xmax, umax;
+};
+
+Vector vec(std::initializer_list<double> l) {
+  Vector v(static_cast<Index>(l.size()));
+  Index k = 0;
+  for (double d : l) v(k++) = d;
+  return v;
+}
+
+const Example examples[] = {
+    {"two_mode_rotation", vec({10, 10}), vec({1})},
+    {"tank_valve", vec({10, 1}), vec({1, 1})},
+    {"coulomb_friction", vec({10, 10}), vec({1})},
+};
+
+class ConversionTest : public testing::EmbeddedFixture {
+ protected:
+  Array options = defaultOptions();
+
+  static Array defaultOptions() {
+    Array o = Array::record();
+    o.setField("solver", Array::text("matlab"));
+    o.setField("verbose", Array::scalar(0));
+    o.setField("bounds", Array::scalar(1));
+    o.setField("tighteps", Array::scalar(1e-6));
+    return o;
+  }
+
+  // The first half of the body as the driver leaves it: globals set, box built.
+  Array convert(const MldSystem& S, const Vector& xmax, const Vector& umax) {
+    const Array tstart = host.clock();
+    ctx.globals()[Global::init] = Array::logical(true);
+    const OperatingBox box = operatingBox(xmax, umax);
+    ctx.globals().setCounter(Global::REGiter, 0);
+    return runConversion(ctx, S, box.crA, box.crb, options, xmax, umax, tstart);
+  }
+  double counter(Global g) { return ctx.globals().counter(g); }
+};
+
+int countOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST_F(ConversionTest, EveryExampleRunsEndToEndAndReproducesItsMld) {
+  for (const Example& ex : examples) {
+    SCOPED_TRACE(ex.name);
+    const MldSystem S = exampleModel(ex.name);
+    const Array result = convert(S, ex.xmax, ex.umax);
+    const std::string text = takeOutput();
+
+    // The record, fields in order.
+    const std::vector<std::string> fields(text::pwaFields.begin(), text::pwaFields.end());
+    EXPECT_EQ(result.fieldNames(), fields);
+    EXPECT_EQ(result.field("nxb"), Array::scalar(S.nxb));
+    const PwaSystem P = pwaFromArray(result);
+
+    // One progress line and one MILP per examined region.
+    const double examined = counter(Global::REGiter);
+    EXPECT_EQ(counter(Global::MILPiter), examined);
+    EXPECT_EQ(countOf(text, "---------- Examining region "), examined);
+    EXPECT_GT(counter(Global::LPiter), 0);
+
+    // The report closes the text: time, MILPs, regions, an empty line.
+    const std::regex report(
+        "Elapsed time to compute TESSELA: ( *[0-9]+\\.[0-9]{4}) s\n"
+        "Number of regions tested and MILP solved: ([0-9]+)\n"
+        "Total number of regions: ([0-9]+)\n\n$");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, report)) << text;
+    EXPECT_GE(m[1].length(), 7u);  // %7.4f
+    EXPECT_EQ(std::stod(m[2]), examined);
+    EXPECT_EQ(std::stoi(m[3]), P.n());
+
+    const SamplingReport check = checkSampling(ctx, S, P, ex.xmax, ex.umax, {.samples = 400});
+    EXPECT_TRUE(check.passed()) << check.summary();
+    EXPECT_GT(check.checked, 300) << check.summary();
+  }
+}
+
+// The published dynamics: 0.8 R(+pi/3) for x1 >= 0, 0.8 R(-pi/3) otherwise.
+TEST_F(ConversionTest, TwoModeSystemGivesTheRotationOfEachHalfPlane) {
+  const PwaSystem P = pwaFromArray(convert(exampleModel("two_mode_rotation"), vec({10, 10}),
+                                           vec({1})));
+  ASSERT_EQ(P.n(), 2);
+  for (const PwaRegion& r : P.regions) {
+    const double a = (r.logic(0) == 1 ? 1 : -1) * M_PI / 3;
+    const Matrix R = 0.8 * (Matrix(2, 2) << std::cos(a), -std::sin(a), std::sin(a), std::cos(a))
+                               .finished();
+    EXPECT_TRUE(r.A.isApprox(R, 1e-12)) << r.A;
+    EXPECT_TRUE(r.B.isApprox(vec({0, 1}))) << r.B;
+  }
+}
+
+// Eight modes hold in the box; the three that leave the tank alone (valve shut, d2 = 0) have
+// the same dynamics and are joined where their union is convex.
+TEST_F(ConversionTest, TankWithValveMergesModesOfEqualDynamics) {
+  const MldSystem S = exampleModel("tank_valve");
+  const PwaSystem P = pwaFromArray(convert(S, vec({10, 1}), vec({1, 1})));
+  const std::string text = takeOutput();
+  EXPECT_THAT(text, HasSubstr(": same affine dynamics\n"));
+  EXPECT_THAT(text, HasSubstr(" joined\n"));
+  int modes = 0;
+  for (const PwaRegion& r : P.regions) modes += static_cast<int>(r.logic.cols());
+  EXPECT_EQ(modes, 8);
+  EXPECT_LT(P.n(), 8);
+}
+
+TEST_F(ConversionTest, BoundRowsFollowEachRegionWhenAskedFor) {
+  const MldSystem S = exampleModel("tank_valve");
+  const PwaSystem with = pwaFromArray(convert(S, vec({5, 1}), vec({2, 1})));
+  for (const Array& bounds : {Array::scalar(0), Array()}) {
+    options.setField("bounds", bounds);
+    const PwaSystem without = pwaFromArray(convert(S, vec({5, 1}), vec({2, 1})));
+    ASSERT_EQ(without.n(), with.n());
+    for (int i = 0; i < with.n(); ++i) {
+      const PwaRegion& a = with.regions[static_cast<std::size_t>(i)];
+      const PwaRegion& b = without.regions[static_cast<std::size_t>(i)];
+      const Index m = b.K.size();
+      ASSERT_EQ(a.K.size(), m + 8);
+      EXPECT_EQ(a.K.tail(8), vec({5, 1.1, 5, 0.1, 2, 1.1, 2, 0.1}));
+      Matrix H(8, 4);
+      H << Matrix::Identity(2, 2), Matrix::Zero(2, 2), -Matrix::Identity(2, 2),
+          Matrix::Zero(2, 2), Matrix::Zero(2, 2), Matrix::Identity(2, 2), Matrix::Zero(2, 2),
+          -Matrix::Identity(2, 2);
+      EXPECT_EQ(a.Hx.bottomRows(8), H.leftCols(2));
+      EXPECT_EQ(a.Hu.bottomRows(8), H.rightCols(2));
+    }
+  }
+}
+
+TEST_F(ConversionTest, BoxWithoutFeasibleModeGivesNoRegion) {
+  // x1 >= 0 and x1 <= -eps on the box |x1| <= 10: every region is infeasible once x1 is
+  // forced positive by the extra row 1 <= ... <= -1 of the record.
+  MldSystem S = exampleModel("coulomb_friction");
+  S.E2.conservativeResize(S.ne + 1, Eigen::NoChange);
+  S.E2.row(S.ne).setZero();
+  S.E1.conservativeResize(S.ne + 1, Eigen::NoChange);
+  S.E1.row(S.ne).setZero();
+  S.E3.conservativeResize(S.ne + 1, Eigen::NoChange);
+  S.E4.conservativeResize(S.ne + 1, Eigen::NoChange);
+  S.E4.row(S.ne).setZero();
+  S.E5.conservativeResize(S.ne + 1);
+  S.E5(S.ne) = -1;  // 0 <= -1
+  ++S.ne;
+  const Array result = convert(S, vec({10, 10}), vec({1}));
+  EXPECT_EQ(result.field("n"), Array::scalar(0));
+  EXPECT_EQ(result.field("Hx"), Array());
+  EXPECT_EQ(result.field("nx"), Array::scalar(2));
+  const std::string text = takeOutput();
+  EXPECT_THAT(text, ::testing::StartsWith(
+                        "---------- Examining region 1 (PWA regions so far: 0) ----------\n"
+                        "MILP not succeeded -- Fathoming\n"));
+  EXPECT_THAT(text, ::testing::EndsWith("Number of regions tested and MILP solved: 1\n"
+                                        "Total number of regions: 0\n\n"));
+}
+
+TEST_F(ConversionTest, UnusableOptionsAreRefusedBeforeTheExploration) {
+  const MldSystem S = exampleModel("coulomb_friction");
+  struct Case {
+    const char* field;
+    Array value;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"solver", Array::text("cplex"), "\"cplex\""},
+      {"solver", Array::text("MATLAB"), "\"MATLAB\""},
+      {"solver", Array::scalar(1), "options.solver"},
+      {"verbose", Array::record(), "options.verbose"},
+      {"tighteps", Array::text("small"), "options.tighteps"},
+      {"tighteps", Array::zeros(1, 2), "options.tighteps"},
+  };
+  for (const Case& c : cases) {
+    options = defaultOptions();
+    options.setField(c.field, c.value);
+    try {
+      convert(S, vec({10, 10}), vec({1}));
+      ADD_FAILURE() << c.field;
+    } catch (const Error& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.mentions));
+    }
+    EXPECT_EQ(takeOutput(), "") << c.field;
+  }
+}
+
+TEST_F(ConversionTest, NagSolverNameGivesTheSameRegions) {
+  const MldSystem S = exampleModel("two_mode_rotation");
+  const Array viaMatlab = convert(S, vec({10, 10}), vec({1}));
+  options.setField("solver", Array::text("nag"));
+  const Array viaNag = convert(S, vec({10, 10}), vec({1}));
+  EXPECT_EQ(viaNag.field("n"), viaMatlab.field("n"));
+}
+
+}  // namespace
+}  // namespace tessela

@@ -1,0 +1,142 @@
+#include "merge/region_reduce.h"
+
+#include <gmock/gmock.h>
+
+#include "hostapi/error.h"
+#include "support/embedded_fixture.h"
+
+namespace tessela {
+namespace {
+
+// A region lo <= x <= hi of a system with one real state and no input, update x+ = a x, and a
+// one-entry logic column that labels it.
+PwaRegion interval(double lo, double hi, double a, double label) {
+  PwaRegion r;
+  r.A = Matrix::Constant(1, 1, a);
+  r.B = Matrix::Zero(1, 0);
+  r.f = Vector::Zero(1);
+  r.AL = Matrix::Zero(0, 1);
+  r.BL = Matrix::Zero(0, 0);
+  r.fL = Vector::Zero(0);
+  r.Hx = (Matrix(2, 1) << 1, -1).finished();
+  r.Hu = Matrix::Zero(2, 0);
+  r.K = (Vector(2) << hi, -lo).finished();
+  r.logic = Matrix::Constant(1, 1, label);
+  return r;
+}
+
+PwaSystem system(std::vector<PwaRegion> regions) {
+  PwaSystem P;
+  P.regions = std::move(regions);
+  P.dims = PwaDimensions{1, 1, 0, 0, 0, 0};
+  return P;
+}
+
+// The interval a region stands for, read back from its rows (which may come in any order).
+std::pair<double, double> bounds(const PwaRegion& r) {
+  double lo = -1e300, hi = 1e300;
+  for (Index i = 0; i < r.K.size(); ++i) {
+    if (r.Hx(i, 0) > 0) hi = std::min(hi, r.K(i) / r.Hx(i, 0));
+    if (r.Hx(i, 0) < 0) lo = std::max(lo, r.K(i) / r.Hx(i, 0));
+  }
+  return {lo, hi};
+}
+
+class RegionReduceTest : public testing::EmbeddedFixture {};
+
+// 1 and 2 are apart, 1 and 3 share the facet x = 0.
+TEST_F(RegionReduceTest, JoinsTheAdjacentPairAndSkipsTheAbsorbedRegion) {
+  const PwaSystem P =
+      system({interval(0, 1, 0.5, 1), interval(2, 3, 0.5, 2), interval(-1, 0, 0.5, 3)});
+  const RegionReduceResult r = region_reduce(ctx, P, ConversionOptions{});
+  EXPECT_EQ(takeOutput(),
+            "#1 and #2: same affine dynamics\n"
+            "#1 and #3: same affine dynamics\n"
+            "Regions #1 and #3 joined\n");
+  ASSERT_EQ(r.P1.n(), 2);
+  EXPECT_EQ(bounds(r.P1.regions[0]), (std::pair<double, double>{-1, 1}));
+  EXPECT_EQ(r.P1.regions[0].logic, (Matrix(1, 2) << 1, 3).finished());
+  EXPECT_EQ(r.P1.regions[1].K, P.regions[1].K);
+  EXPECT_EQ(r.P1.regions[1].logic, P.regions[1].logic);
+  EXPECT_EQ(r.same1, (std::vector<std::vector<int>>{{2}, {}}));
+  EXPECT_EQ(r.samegain1, (std::vector<std::vector<int>>{{1, 2}, {}}));
+  EXPECT_TRUE(r.P1.dims.has_value());
+}
+
+// Region 4 touches region 1 only once region 3 has been joined into it.
+TEST_F(RegionReduceTest, ARegionAbsorbsSeveralWithItsEnlargedPolyhedron) {
+  const PwaSystem P = system({interval(0, 1, 0.5, 1), interval(5, 6, 0.9, 2),
+                              interval(-1, 0, 0.5, 3), interval(-2, -1, 0.5, 4)});
+  const RegionReduceResult r = region_reduce(ctx, P, ConversionOptions{});
+  ASSERT_EQ(r.P1.n(), 2);
+  EXPECT_EQ(bounds(r.P1.regions[0]), (std::pair<double, double>{-2, 1}));
+  EXPECT_EQ(r.P1.regions[0].logic, (Matrix(1, 3) << 1, 3, 4).finished());
+  EXPECT_EQ(r.P1.regions[0].A, P.regions[0].A);
+  EXPECT_EQ(r.P1.regions[1].logic, P.regions[1].logic);
+}
+
+TEST_F(RegionReduceTest, DifferentDynamicsAreLeftAloneInTheirOrder) {
+  for (std::vector<PwaRegion> regions :
+       {std::vector<PwaRegion>{interval(0, 1, 0.5, 1), interval(-1, 0, 0.6, 2)},
+        std::vector<PwaRegion>{interval(0, 1, 0.5, 1)}, std::vector<PwaRegion>{}}) {
+    const PwaSystem P = system(regions);
+    const RegionReduceResult r = region_reduce(ctx, P, ConversionOptions{});
+    EXPECT_EQ(takeOutput(), "");
+    ASSERT_EQ(r.P1.n(), P.n());
+    for (int i = 0; i < P.n(); ++i)
+      EXPECT_EQ(r.P1.regions[static_cast<std::size_t>(i)].logic,
+                P.regions[static_cast<std::size_t>(i)].logic);
+  }
+}
+
+TEST(SameDynamics, LargestRowSumWithinTighteps) {
+  PwaRegion a;
+  a.A = Matrix::Zero(1, 1);
+  a.B = Matrix::Zero(1, 1);
+  a.f = Vector::Zero(1);
+  a.AL = Matrix::Zero(1, 1);
+  a.BL = Matrix::Zero(1, 1);
+  a.fL = Vector::Zero(1);
+  struct Case {
+    const char* name;
+    double dA, dB, dfL, tighteps;
+    bool same;
+  };
+  const Case cases[] = {
+      {"equal", 0, 0, 0, 1e-6, true},
+      {"difference exactly tighteps", 0.25, 0, 0, 0.25, true},
+      {"just above", 0.25, 0, 0, 0.24, false},
+      {"two entries of one row add up", 0.6e-6, 0.6e-6, 0, 1e-6, false},
+      {"the binary-state rows count", 0, 0, 1, 1e-6, false},
+  };
+  for (const Case& c : cases) {
+    PwaRegion b = a;
+    b.A(0, 0) += c.dA;
+    b.B(0, 0) += c.dB;
+    b.fL(0) += c.dfL;
+    EXPECT_EQ(sameDynamics(a, b, c.tighteps), c.same) << c.name;
+  }
+  PwaRegion wider = a;
+  wider.B = Matrix::Zero(1, 2);
+  EXPECT_THROW(sameDynamics(a, wider, 1e-6), Error);
+}
+
+TEST_F(RegionReduceTest, EntryReturnsIndicesFromOne) {
+  Array options = Array::record();
+  options.setField("solver", Array::text("nag"));
+  options.setField("tighteps", Array::scalar(1e-6));
+  const PwaSystem P =
+      system({interval(0, 1, 0.5, 1), interval(2, 3, 0.5, 2), interval(-1, 0, 0.5, 3)});
+  const std::vector<Array> res = region_reduce_entry(ctx, 3, {pwaToArray(P), options});
+  ASSERT_EQ(res.size(), 3u);
+  EXPECT_EQ(res[0].field("n"), Array::scalar(2));
+  EXPECT_EQ(res[1].cellAt(0), Array::scalar(3));
+  EXPECT_EQ(res[1].cellAt(1), Array());
+  EXPECT_EQ(res[2].cellAt(0), Array::column((Vector(2) << 2, 3).finished()));
+
+  options.setField("solver", Array::text("simplex"));
+  EXPECT_THROW(region_reduce_entry(ctx, 1, {pwaToArray(P), options}), Error);
+}
+
+}  // namespace
+}  // namespace tessela
