@@ -32,9 +32,13 @@ struct LpJob {
   const double* rhs = nullptr;    // b - A start, row by row (0-based)
   const double* cost = nullptr;   // c (0-based)
   LpMethod method = LpMethod::Primal;
+  bool scale = false;
   LpOutcome outcome = LpOutcome::Failed;
   double* x = nullptr;  // the answer (0-based)
 };
+
+// Coefficients spread wider than this ratio are scaled; scaling costs a third of a small solve.
+constexpr double scalingRatio = 1e3;
 
 // Reused between calls so that a solve allocates nothing once the sizes have been seen.
 struct Scratch {
@@ -65,7 +69,7 @@ void floatStage(void* data) {
     glp_set_obj_coef(lp, k + 1, job.cost[k]);
   }
   glp_load_matrix(lp, job.nnz, job.ia, job.ja, job.ar);
-  glp_scale_prob(lp, GLP_SF_AUTO);
+  if (job.scale) glp_scale_prob(lp, GLP_SF_AUTO);
   glp_smcp parm;
   glp_init_smcp(&parm);
   parm.msg_lev = GLP_MSG_OFF;
@@ -161,6 +165,7 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
   s.ia.assign(1, 0);
   s.ja.assign(1, 0);
   s.ar.assign(1, 0.0);
+  double smallest = std::numeric_limits<double>::infinity(), largest = 0;
   for (int r = 0; r < m; ++r) {
     const Index i = s.kept[static_cast<std::size_t>(r)];
     for (Index k = 0; k < n; ++k)
@@ -168,6 +173,8 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
         s.ia.push_back(r + 1);
         s.ja.push_back(static_cast<int>(k) + 1);
         s.ar.push_back(A(i, k));
+        smallest = std::min(smallest, std::abs(A(i, k)));
+        largest = std::max(largest, std::abs(A(i, k)));
       }
   }
   shiftRows(A, b, answer.x, s.rhs);
@@ -184,6 +191,7 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
   job.cost = c.data();
   job.start = answer.x.data();
   job.method = method;
+  job.scale = largest > scalingRatio * smallest;
   job.x = x.data();
 
   run(floatStage, job, fn);
