@@ -9,21 +9,14 @@
 #include "hostapi/glpk_guard.h"
 #include "hostapi/glpk_lp.h"
 #include "hostapi/glpk_solvers.h"
+#include "glpk_test_data.h"
 #include "support/embedded_fixture.h"
 
 namespace tessela {
 namespace {
 
-Matrix rows(Index m, Index n, std::vector<double> rowMajor) {
-  Matrix A(m, n);
-  for (Index i = 0; i < m; ++i)
-    for (Index j = 0; j < n; ++j) A(i, j) = rowMajor[static_cast<std::size_t>(i * n + j)];
-  return A;
-}
-
-Vector col(std::vector<double> v) {
-  return Eigen::Map<Vector>(v.data(), static_cast<Index>(v.size()));
-}
+using testing::col;
+using testing::rows;
 
 // The hypercube [-1, 1]^4 and twelve redundant rows +-(x_i + x_j) <= 2: 20 rows in 4-D.
 void polytope4d(Matrix& A, Vector& b) {
