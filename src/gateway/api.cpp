@@ -1,0 +1,25 @@
+#include "tessela/tessela.h"
+
+#include "hostapi/constants.h"
+
+namespace tessela {
+
+ConvertResult convert(const MldSystem& S, const Vector& xmax, const Vector& umax,
+                      const ConvertOptions& options, std::ostream& out) {
+  EmbeddedHost host(out);
+  Array record = Array::record();
+  record.setField(optionSolver, Array::text(options.solver));
+  record.setField(optionVerbose, Array::scalar(options.verbose ? 1 : 0));
+  record.setField(optionBounds, Array::scalar(options.bounds ? 1 : 0));
+  record.setField(optionTighteps, Array::scalar(options.tighteps));
+  const auto result = gateway::callTessela(
+      host, 1, {mldToArray(S), Array::column(xmax), Array::column(umax), record});
+  ConvertResult r;
+  r.pwa = pwaFromArray(result.front());
+  r.milps = host.global("MILPiter").scalarValue();
+  r.lps = host.global("LPiter").scalarValue();
+  r.examined = host.global("REGiter").scalarValue();
+  return r;
+}
+
+}  // namespace tessela

@@ -1,0 +1,50 @@
+#include "tessela/tessela.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace tessela {
+namespace {
+
+// x(k+1) = x + u with the mode delta = [x >= 0] and no effect on the update: one region
+// after merging, covering the whole box.
+MldSystem signSwitch() {
+  MldSystem m;
+  m.nx = m.nxr = 1;
+  m.nu = m.nur = 1;
+  m.nd = 1;
+  m.ne = 2;
+  m.A = Matrix::Ones(1, 1);
+  m.B1 = Matrix::Ones(1, 1);
+  m.B2 = Matrix::Zero(1, 1);
+  m.B3 = Matrix(1, 0);
+  // delta = 1 <=> x >= 0, with |x| <= 10:  -x <= 10 (1 - delta),  x <= 10 delta - eps.
+  m.E1 = Matrix::Zero(2, 1);
+  m.E2 = (Matrix(2, 1) << 10, -10).finished();
+  m.E3 = Matrix(2, 0);
+  m.E4 = (Matrix(2, 1) << 1, -1).finished();
+  m.E5 = (Vector(2) << 10, -1e-6).finished();
+  return m;
+}
+
+TEST(ConvertApi, ReturnsTheTypedRecordAndTheCounters) {
+  std::ostringstream out;
+  ConvertResult r = convert(signSwitch(), Vector::Constant(1, 10), Vector::Constant(1, 1), {}, out);
+  ASSERT_TRUE(r.pwa.dims.has_value());
+  EXPECT_EQ(r.pwa.dims->nx, 1);
+  EXPECT_GE(r.pwa.n(), 1);
+  EXPECT_EQ(r.milps, r.examined);
+  EXPECT_NE(out.str().find("Total number of regions: "), std::string::npos);
+}
+
+TEST(ConvertApi, RaisesTheLibraryError) {
+  ConvertOptions o;
+  o.solver = "cplex";
+  std::ostringstream out;
+  EXPECT_THROW(convert(signSwitch(), Vector::Constant(1, 10), Vector::Constant(1, 1), o, out),
+               Error);
+}
+
+}  // namespace
+}  // namespace tessela
