@@ -34,6 +34,8 @@ std::string joinIndices(const std::vector<int>& v) {
   return s;
 }
 
+bool isBinary(const PwaDimensions& d, int k) { return (k >= d.nxr && k < d.nx) || k >= d.nx + d.nur; }
+
 // The full point of the slice: `at` lists the coordinates other than the two axes, in order.
 Vector slicePoint(const PwaDimensions& d, int axisP, int axisQ, const std::string& at) {
   const int N = d.nx + d.nu;
@@ -52,9 +54,8 @@ Vector slicePoint(const PwaDimensions& d, int axisP, int axisQ, const std::strin
   const std::vector<std::string> names = variableNames(d);
   for (int k = 0, used = 0; k < N; ++k) {
     if (k == axisP || k == axisQ) continue;
-    const bool binary = (k >= d.nxr && k < d.nx) || k >= d.nx + d.nur;
     const double v = values(used++);
-    if (binary && v != 0 && v != 1)
+    if (isBinary(d, k) && v != 0 && v != 1)
       throw UsageError("--at: " + names[k] + " is binary and must be 0 or 1, not " + std::to_string(v));
     point(k) = v;
   }
@@ -94,8 +95,14 @@ void writePlot(const std::string& path, const PwaSystem& P, const Box& box, cons
   const int N = d.nx + d.nu;
   if (N < 1) throw Error("the system has no state and no input to plot");
   PlotRequest req;
-  req.axisP = 0;
-  req.axisQ = N >= 2 ? 1 : -1;
+  // By default the first two real coordinates, binary ones only when too few are real.
+  std::vector<int> order;
+  for (int k = 0; k < N; ++k)
+    if (!isBinary(d, k)) order.push_back(k);
+  for (int k = 0; k < N; ++k)
+    if (isBinary(d, k)) order.push_back(k);
+  req.axisP = order[0];
+  req.axisQ = N >= 2 ? order[1] : -1;
   if (!choice.axes.empty()) {
     const std::vector<std::string> items = splitCommas(choice.axes);
     if (items.size() != (N >= 2 ? 2u : 1u))

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 #include "hostapi/error.h"
@@ -48,10 +49,67 @@ using MatVar = std::unique_ptr<matvar_t, VarFreer>;
   throw Error(where + ": " + problem);
 }
 
+std::uint32_t readWord(std::istream& in, bool swapped) {
+  unsigned char b[4] = {0, 0, 0, 0};
+  in.read(reinterpret_cast<char*>(b), 4);
+  return swapped ? (std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3])
+                 : (std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[1]} << 8 | b[0]);
+}
+
+// matio reads a cut v5/v7 file without complaint, filling what is missing with empty or
+// partial data. The top-level elements of such a file (a tag with type and byte count, then
+// the data, 8-byte aligned unless compressed) must end exactly where the file ends.
+void requireCompleteV5(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(0, std::ios::end);
+  const auto size = static_cast<std::uint64_t>(in.tellg());
+  char endian[2] = {0, 0};
+  in.seekg(126);
+  in.read(endian, 2);
+  const bool swapped = endian[0] == 'M' && endian[1] == 'I';
+  std::uint64_t pos = 128;
+  while (pos < size) {
+    if (pos + 8 > size) fail(path, "is truncated (it ends inside the header of a variable)");
+    in.seekg(static_cast<std::streamoff>(pos));
+    const std::uint32_t type = readWord(in, swapped);
+    std::uint64_t bytes = readWord(in, swapped);
+    constexpr std::uint32_t miCOMPRESSED = 15;
+    if (type != miCOMPRESSED) bytes = (bytes + 7) / 8 * 8;
+    if (pos + 8 + bytes > size)
+      fail(path, "is truncated (a variable needs " + std::to_string(pos + 8 + bytes) +
+                     " bytes, the file has " + std::to_string(size) + ")");
+    pos += 8 + bytes;
+  }
+}
+
+// The same for a v7.3 file: the HDF5 superblock after the 512-byte MAT header records where
+// the file ends (version 0/1 and 2/3 superblocks place that address differently).
+void requireCompleteHdf5(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(0, std::ios::end);
+  const auto size = static_cast<std::uint64_t>(in.tellg());
+  unsigned char sb[64] = {};
+  in.seekg(512);
+  in.read(reinterpret_cast<char*>(sb), sizeof sb);
+  if (in.gcount() < 48 || sb[1] != 'H' || sb[2] != 'D' || sb[3] != 'F')
+    fail(path, "is truncated or damaged (no HDF5 superblock after the MAT header)");
+  const int version = sb[8];
+  const int offsetSize = version <= 1 ? sb[13] : sb[9];
+  const int eofAt = version == 0 ? 24 + 2 * offsetSize : version == 1 ? 28 + 2 * offsetSize : 12 + 2 * offsetSize;
+  if (offsetSize != 4 && offsetSize != 8) return;
+  std::uint64_t eof = 0;
+  for (int k = offsetSize - 1; k >= 0; --k) eof = eof << 8 | sb[eofAt + k];
+  if (eof > size)
+    fail(path, "is truncated (its HDF5 data ends at byte " + std::to_string(eof) + ", the file has " +
+                   std::to_string(size) + ")");
+}
+
 MatFile openForReading(const std::string& path) {
   installMatioLog();
   MatFile mat(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
   if (!mat) fail(path, "cannot be read as a MAT-file (v5, v7 or v7.3)" + matioDetail());
+  if (Mat_GetVersion(mat.get()) == MAT_FT_MAT5) requireCompleteV5(path);
+  if (Mat_GetVersion(mat.get()) == MAT_FT_MAT73) requireCompleteHdf5(path);
   return mat;
 }
 
@@ -112,14 +170,51 @@ Array sparseToFull(const matvar_t* v, std::size_t rows, std::size_t cols, const 
   return numericArray(rows, cols, std::move(full), v->isLogical != 0);
 }
 
+// Text is UTF-8 in the library and UTF-16 code units in MAT-files (characters beyond the
+// basic plane are not handled: MATLAB's char holds one code unit each).
+std::vector<std::uint16_t> utf16FromUtf8(const std::string& s) {
+  std::vector<std::uint16_t> out;
+  for (std::size_t k = 0; k < s.size();) {
+    const auto c = static_cast<unsigned char>(s[k]);
+    const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : -1;
+    if (extra < 0 || k + static_cast<std::size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
+      out.push_back('?');
+      ++k;
+      continue;
+    }
+    std::uint32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1f) : (c & 0x0f);
+    for (int e = 1; e <= extra; ++e) cp = (cp << 6) | (static_cast<unsigned char>(s[k + e]) & 0x3f);
+    out.push_back(static_cast<std::uint16_t>(cp));
+    k += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+std::string utf8FromUtf16(const std::uint16_t* p, std::size_t count) {
+  std::string s;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint16_t u = p[k];
+    if (u < 0x80) {
+      s.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+      s.push_back(static_cast<char>(0xc0 | (u >> 6)));
+      s.push_back(static_cast<char>(0x80 | (u & 0x3f)));
+    } else {
+      s.push_back(static_cast<char>(0xe0 | (u >> 12)));
+      s.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3f)));
+      s.push_back(static_cast<char>(0x80 | (u & 0x3f)));
+    }
+  }
+  return s;
+}
+
 std::string textOf(const matvar_t* v, std::size_t count, const std::string& where) {
   if (v->dims[0] > 1) fail(where, "is a char array of several rows; only a text row is read");
   std::string s;
   if (count == 0) return s;
   if (!v->data) fail(where, "has no data");
   if (v->data_type == MAT_T_UINT16 || v->data_type == MAT_T_UTF16) {
-    const auto* p = static_cast<const std::uint16_t*>(v->data);
-    for (std::size_t k = 0; k < count; ++k) s.push_back(p[k] < 128 ? static_cast<char>(p[k]) : '?');
+    s = utf8FromUtf16(static_cast<const std::uint16_t*>(v->data), count);
   } else {
     s.assign(static_cast<const char*>(v->data), count);
   }
@@ -184,9 +279,11 @@ MatVar toMatvar(const Array& a, const char* name, const std::string& where) {
       break;
     }
     case Array::Kind::Char: {
-      std::string s = a.textValue();
-      std::size_t textDims[2] = {s.empty() ? 0u : 1u, s.size()};
-      v = Mat_VarCreate(name, MAT_C_CHAR, MAT_T_UINT8, 2, textDims, s.empty() ? nullptr : s.data(), 0);
+      // Characters as UTF-16 code units, as MATLAB writes them (matio pads compressed 8-bit
+      // text wrongly, which corrupts the fields after it).
+      std::vector<std::uint16_t> units = utf16FromUtf8(a.textValue());
+      std::size_t textDims[2] = {units.empty() ? 0u : 1u, units.size()};
+      v = Mat_VarCreate(name, MAT_C_CHAR, MAT_T_UINT16, 2, textDims, units.empty() ? nullptr : units.data(), 0);
       break;
     }
     case Array::Kind::Cell: {

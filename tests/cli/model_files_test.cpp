@@ -1,0 +1,177 @@
+#include "cli/model_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli/json_text.h"
+#include "hostapi/error.h"
+
+namespace tessela::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// x+ = x + u + z, z = 2 x delta: one real state, one input, one delta, one z.
+const char* const smallModel = R"({
+  "description": "test model",
+  "nx": 1, "nxr": 1, "nxb": 0, "nu": 1, "nur": 1, "nub": 0, "nd": 1, "nz": 1, "ne": 2,
+  "A": 1, "B1": 1, "B2": 0, "B3": 1,
+  "E1": [0, 0], "E2": [-1, 1], "E3": [1, -1], "E4": [0, 0], "E5": [0, 1]
+})";
+
+class ModelFilesTest : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("tessela_files_" + std::to_string(::getpid()));
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string write(const std::string& name, const std::string& text) const {
+    const std::string p = (dir / name).string();
+    std::ofstream(p) << text;
+    return p;
+  }
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  std::vector<std::string> files() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+std::string errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST_F(ModelFilesTest, JsonModelIsReadWithItsDescriptionIgnored) {
+  const MldSystem S = readModel(write("m.json", smallModel));
+  EXPECT_EQ(S.nx, 1);
+  EXPECT_EQ(S.E2.rows(), 2);
+  EXPECT_EQ(S.E5(1), 1);
+}
+
+TEST_F(ModelFilesTest, JsonModelErrorsNameFileFieldAndProblem) {
+  std::string noE5 = smallModel;
+  noE5.replace(noE5.find(", \"E5\": [0, 1]"), 14, "");
+  std::string zeroByZero = smallModel;
+  zeroByZero.replace(zeroByZero.find("\"nz\": 1"), 7, "\"nz\": 0");
+  zeroByZero.replace(zeroByZero.find("\"B3\": 1"), 7, "\"B3\": []");
+  zeroByZero.replace(zeroByZero.find("\"E3\": [1, -1]"), 13, "\"E3\": {\"size\": [2, 0], \"data\": []}");
+  std::string textNx = smallModel;
+  textNx.replace(textNx.find("\"nx\": 1"), 7, "\"nx\": \"one\"");
+  const std::string cut = std::string(smallModel).substr(0, 120);
+
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"noE5.json", noE5, {"noE5.json: ", "no field 'E5'"}},
+      {"zero.json", zeroByZero, {"zero.json: ", "S.B3 must be 1-by-0", "{\"size\": [rows, columns]"}},
+      {"text.json", textNx, {"text.json: ", "S.nx must be a non-negative whole number"}},
+      {"cut.json", cut, {"cut.json: not valid JSON"}},
+      {"array.json", "[1, 2]", {"array.json: the file must hold one JSON object"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = write(c.name, c.text);
+    const std::string msg = errorOf([&] { readModel(file); });
+    for (const std::string& part : c.parts) EXPECT_NE(msg.find(part), std::string::npos) << msg;
+  }
+  EXPECT_NE(errorOf([&] { readModel(path("absent.json")); }).find("absent.json: cannot be opened"),
+            std::string::npos);
+}
+
+TEST_F(ModelFilesTest, MatModelIsTheNamedTheSOrTheOnlyStruct) {
+  const Array S = readModelRecord(write("m.json", smallModel));
+  Array other = Array::record();
+  other.setField("x", Array::scalar(1));
+  const std::string onlyOne = path("one.mat");
+  writeMatFile(onlyOne, {{"k", Array::scalar(1)}, {"sys", S}}, MatVersion::v5);
+  const std::string withS = path("s.mat");
+  writeMatFile(withS, {{"other", other}, {"S", S}}, MatVersion::v73);
+  const std::string two = path("two.mat");
+  writeMatFile(two, {{"a", S}, {"b", other}}, MatVersion::v7);
+
+  EXPECT_EQ(readModel(onlyOne).nz, 1);
+  EXPECT_EQ(readModel(withS).nz, 1);
+  EXPECT_EQ(readModel(two, "a").nz, 1);
+  EXPECT_NE(errorOf([&] { readModel(two); }).find("several structs (a, b): choose one with --var"),
+            std::string::npos);
+  EXPECT_NE(errorOf([&] { readModel(two, "b"); }).find(two + ": The MLD system record S has no field 'nx'"),
+            std::string::npos);
+  EXPECT_NE(errorOf([&] { readModel(onlyOne, "k"); }).find("the variable 'k' must be a struct"),
+            std::string::npos);
+}
+
+ConversionResult sampleResult() {
+  PwaSystem P;
+  PwaRegion R;
+  R.A = Matrix::Constant(1, 1, 0.5);
+  R.B = Matrix::Constant(1, 1, 1);
+  R.f = Vector::Zero(1);
+  R.Hx = Matrix::Constant(2, 1, 1);
+  R.Hu = Matrix::Zero(2, 1);
+  R.K = Vector::Constant(2, 3);
+  R.AL = Matrix::Zero(0, 1);
+  R.BL = Matrix::Zero(0, 1);
+  R.fL = Vector::Zero(0);
+  R.logic = Matrix::Constant(1, 1, 1);
+  P.regions = {R, R};
+  P.dims = PwaDimensions{1, 1, 0, 1, 1, 0};
+  return {pwaToArray(P), Array::scalar(3), Array::scalar(17), Array::scalar(3)};
+}
+
+TEST_F(ModelFilesTest, ResultRoundTripsThroughBothFormats) {
+  const ConversionResult r = sampleResult();
+  for (const std::string name : {"out.json", "out.mat"}) {
+    SCOPED_TRACE(name);
+    writeResult(path(name), r);
+    EXPECT_TRUE(readPwaRecord(path(name)) == r.P);
+    const PwaSystem P = readPwa(path(name));
+    EXPECT_EQ(P.n(), 2);
+    EXPECT_EQ(P.regions[1].AL.rows(), 0);
+    EXPECT_EQ(P.regions[1].AL.cols(), 1);
+  }
+  const auto j = parseJson(readTextFile(path("out.json")), "out.json");
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : j.items()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"P", "MILPiter", "LPiter", "REGiter"}));
+  EXPECT_EQ(j.at("LPiter"), 17);
+  EXPECT_TRUE(readMatVariable(path("out.mat"), "LPiter") == Array::scalar(17));
+}
+
+TEST_F(ModelFilesTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  const std::string out = write("out.json", "old content");
+  ConversionResult bad = sampleResult();
+  Array P = bad.P;
+  P.setField("K", Array::cellRow({Array::scalar(std::nan("")), Array::scalar(1)}));
+  bad.P = P;
+  EXPECT_NE(errorOf([&] { writeResult(out, bad); }).find("out.json: P.K{1}: holds NaN"), std::string::npos);
+  EXPECT_EQ(readTextFile(out), "old content");
+  EXPECT_EQ(files(), (std::vector<std::string>{"out.json"}));
+
+  // A MAT result replaces an old file of the same name, and only the target remains.
+  const std::string mat = write("out.mat", "old");
+  writeResult(mat, sampleResult());
+  EXPECT_EQ(readPwa(mat).n(), 2);
+  EXPECT_EQ(files(), (std::vector<std::string>{"out.json", "out.mat"}));
+}
+
+TEST_F(ModelFilesTest, PwaFileMayBeTheBareRecord) {
+  const ConversionResult r = sampleResult();
+  writeResult(path("full.json"), r);
+  const auto j = parseJson(readTextFile(path("full.json")), "full.json");
+  const std::string bare = write("bare.json", j.at("P").dump());
+  EXPECT_EQ(readPwa(bare).n(), 2);
+}
+
+}  // namespace
+}  // namespace tessela::cli
