@@ -55,9 +55,9 @@ TEST_F(GatewayTest, NoInputPrintsTheBannerThenFails) {
 }
 
 TEST_F(GatewayTest, ZeroOutputsStillYieldTheRecord) {
-  auto out = gateway::callTessela(host, 0, {linearSystem(), Array::scalar(1), Array::scalar(1)});
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].field("n").scalarValue(), 1);
+  auto result = gateway::callTessela(host, 0, {linearSystem(), Array::scalar(1), Array::scalar(1)});
+  ASSERT_EQ(result.size(), 1u);
+  EXPECT_EQ(result[0].field("n").scalarValue(), 1);
 }
 
 TEST_F(GatewayTest, GlobalsAreExportedAfterANormalCall) {
@@ -112,8 +112,7 @@ TEST_F(GatewayTest, LocalEntriesCheckTheirCountsBeforeTheBody) {
 }
 
 TEST_F(GatewayTest, HostCallEntriesReachTheHostByName) {
-  auto out = gateway::callEntry(ctx, "isstruct", 1, {Array::record()});
-  EXPECT_TRUE(out.at(0).truth());
+  EXPECT_TRUE(gateway::callEntry(ctx, "isstruct", 1, {Array::record()}).at(0).truth());
   try {
     gateway::callEntry(ctx, "etime", 1, std::vector<Array>(3));
     FAIL();
