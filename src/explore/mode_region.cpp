@@ -14,18 +14,6 @@ namespace {
 constexpr double equalityTol = 1e-7;
 constexpr double binaryHalfWidth = 0.5;
 
-Matrix pickRows(const Matrix& m, const std::vector<Index>& rows) {
-  Matrix out(static_cast<Index>(rows.size()), m.cols());
-  for (std::size_t k = 0; k < rows.size(); ++k) out.row(static_cast<Index>(k)) = m.row(rows[k]);
-  return out;
-}
-
-Vector pickRows(const Vector& v, const std::vector<Index>& rows) {
-  Vector out(static_cast<Index>(rows.size()));
-  for (std::size_t k = 0; k < rows.size(); ++k) out(static_cast<Index>(k)) = v(rows[k]);
-  return out;
-}
-
 // The host's warning for K3 \ (...) when K3 does not have full rank.
 void warnRankDeficient(Context& ctx, const Matrix& K3) {
   Eigen::ColPivHouseholderQR<Matrix> qr(K3);
@@ -66,9 +54,9 @@ ModeRegion mode_region(Context& ctx, const MldSystem& S, const Mode& mode, const
   const Index nz = S.nz, ne = S.ne;
 
   const std::vector<Index> I = rowsWithZ(S.E3);
-  const Matrix EE1 = pickRows(S.E1, I), EE2 = pickRows(S.E2, I), EE3 = pickRows(S.E3, I),
-               EE4 = pickRows(S.E4, I);
-  const Vector EE5 = pickRows(S.E5, I);
+  const Matrix EE1 = selectRows(S.E1, I), EE2 = selectRows(S.E2, I), EE3 = selectRows(S.E3, I),
+               EE4 = selectRows(S.E4, I);
+  const Vector EE5 = selectRows(S.E5, I);
 
   Vector K5a = EE5 - EE2 * mode.delta;
   if (nxb > 0) K5a += EE4.rightCols(nxb) * mode.xl;
@@ -81,9 +69,9 @@ ModeRegion mode_region(Context& ctx, const MldSystem& S, const Mode& mode, const
 
   // z = K4 xr + K1 ur + K5 from the equality rows; one division for the three right-hand
   // sides, so a rank-deficient K3 warns once.
-  const Matrix K3 = pickRows(EE3, II);
+  const Matrix K3 = selectRows(EE3, II);
   Matrix rhs(static_cast<Index>(II.size()), 1 + nxr + nur);
-  rhs << pickRows(K5a, II), pickRows(EE4, II).leftCols(nxr), pickRows(EE1, II).leftCols(nur);
+  rhs << selectRows(K5a, II), selectRows(EE4, II).leftCols(nxr), selectRows(EE1, II).leftCols(nur);
   bool rankDeficient = false;
   const Matrix K = leftDivide(K3, rhs, &rankDeficient);
   if (rankDeficient) warnRankDeficient(ctx, K3);

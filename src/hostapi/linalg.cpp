@@ -47,6 +47,10 @@ Vector vstack(const Vector& top, const Vector& bottom) {
   return out;
 }
 
+Matrix selectRows(const Matrix& m, const std::vector<Index>& rows) { return m(rows, Eigen::all); }
+
+Vector selectRows(const Vector& v, const std::vector<Index>& rows) { return v(rows); }
+
 namespace {
 std::vector<Index> keptIndices(Index n, std::vector<Index> rows) {
   std::sort(rows.begin(), rows.end());

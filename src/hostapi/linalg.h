@@ -29,6 +29,10 @@ double normInf(const Matrix& m);
 Matrix vstack(const Matrix& top, const Matrix& bottom);
 Vector vstack(const Vector& top, const Vector& bottom);
 
+// The given 0-based rows, in the order listed (repeats allowed).
+Matrix selectRows(const Matrix& m, const std::vector<Index>& rows);
+Vector selectRows(const Vector& v, const std::vector<Index>& rows);
+
 // Deletes the given 0-based rows (each once, in any order, duplicates allowed).
 Matrix deleteRows(const Matrix& m, std::vector<Index> rows);
 Vector deleteRows(const Vector& v, std::vector<Index> rows);

@@ -26,18 +26,6 @@ bool allBelow(const RowVector& v, double tol) {
   return true;
 }
 
-Matrix pickRows(const Matrix& M, const std::vector<Index>& rows) {
-  Matrix out(static_cast<Index>(rows.size()), M.cols());
-  for (std::size_t k = 0; k < rows.size(); ++k) out.row(static_cast<Index>(k)) = M.row(rows[k]);
-  return out;
-}
-
-Vector pickEntries(const Vector& v, const std::vector<Index>& rows) {
-  Vector out(static_cast<Index>(rows.size()));
-  for (std::size_t k = 0; k < rows.size(); ++k) out(static_cast<Index>(k)) = v(rows[k]);
-  return out;
-}
-
 Matrix stack3(const Matrix& a, const Matrix& b, const Matrix& c) {
   Matrix out(a.rows() + b.rows() + c.rows(), a.cols());
   out << a, b, c;
@@ -64,8 +52,8 @@ Split split(const Matrix& A, const Vector& B, Index facet, const std::vector<Ind
   Split s;
   s.facetA = A.row(facet);
   s.facetB = B(facet);
-  s.commonA = pickRows(A, common);
-  s.commonB = pickEntries(B, common);
+  s.commonA = selectRows(A, common);
+  s.commonB = selectRows(B, common);
   std::vector<Index> drop = common;
   drop.push_back(facet);
   s.restA = deleteRows(A, drop);
