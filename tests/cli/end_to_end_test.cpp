@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "cli/json_text.h"
+#include "cli/json_value.h"
+#include "cli/mat_file.h"
+#include "cli/model_files.h"
+#include "cli_runner.h"
+
+namespace tessela::cli {
+namespace {
+
+using testing::CliTest;
+using testing::contains;
+using testing::RunResult;
+
+struct ExampleCase {
+  const char* file;
+  const char* bounds;
+  int regions;  // known from the model's construction; -1 when not pinned
+};
+
+// Two modes split by x1 >= 0; two friction modes split by the sign of the velocity; the tank
+// mixes binary states and inputs with a switching level (its count is the algorithm's).
+const ExampleCase examples[] = {
+    {"two_mode_rotation.json", "--xmax 10 --umax 1", 2},
+    {"coulomb_friction.json", "--xmax 10 --umax 1", 2},
+    {"tank_valve.json", "--xmax 10,1 --umax 1,1", -1},
+};
+
+std::string withoutTiming(const std::string& s) {
+  return std::regex_replace(s, std::regex("Elapsed time to compute TESSELA: *[0-9.]+ s"), "");
+}
+
+TEST_F(CliTest, EveryExampleConvertsToTheSameRecordInEveryFormat) {
+  for (const ExampleCase& c : examples) {
+    SCOPED_TRACE(c.file);
+    const std::string model = example(c.file);
+    const RunResult json = run("convert '" + model + "' " + c.bounds + " -o out.json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("\n\nTESSELA - ", 0), 0u) << json.out;
+    EXPECT_EQ(json.err, "");
+    const Array P = readPwaRecord(path("out.json"));
+    if (c.regions >= 0) {
+      EXPECT_TRUE(contains(json.out, "Total number of regions: " + std::to_string(c.regions) + "\n\n"));
+      EXPECT_EQ(P.field("n").scalarValue(), c.regions);
+    }
+    for (const char* version : {"5", "7", "7.3"}) {
+      SCOPED_TRACE(version);
+      const RunResult mat = run("convert '" + model + "' " + c.bounds + " -o out.mat --mat-version " + version);
+      ASSERT_EQ(mat.status, 0) << mat.err;
+      EXPECT_TRUE(readPwaRecord(path("out.mat")) == P);
+      EXPECT_TRUE(readMatVariable(path("out.mat"), "MILPiter") ==
+                  readMatVariable(path("out.mat"), "REGiter"));
+    }
+
+    // The same model given as a MAT-file, written by matio in v5 and v7.3.
+    const Array S = readModelRecord(model);
+    writeMatFile(path("model5.mat"), {{"S", S}}, MatVersion::v5);
+    writeMatFile(path("model73.mat"), {{"other", Array::scalar(1)}, {"sys", S}}, MatVersion::v73);
+    for (const char* m : {"model5.mat", "model73.mat"}) {
+      SCOPED_TRACE(m);
+      const RunResult fromMat = run(std::string("convert ") + m + " " + c.bounds + " -o again.json");
+      ASSERT_EQ(fromMat.status, 0) << fromMat.err;
+      EXPECT_EQ(withoutTiming(fromMat.out), withoutTiming(json.out));
+      EXPECT_TRUE(readPwaRecord(path("again.json")) == P);
+    }
+  }
+}
+
+TEST_F(CliTest, MissingBoundsWarnOnStandardErrorInTheDriversOrder) {
+  const RunResult r = run("convert '" + example("two_mode_rotation.json") + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "Warning: No bounds on u specified -- Assuming default\n"
+            "Warning: No bounds on x specified -- Assuming default\n");
+  EXPECT_FALSE(contains(r.out, "Warning"));
+  const RunResult onlyU = run("convert '" + example("two_mode_rotation.json") + "' --xmax 5");
+  EXPECT_EQ(onlyU.err, "Warning: No bounds on u specified -- Assuming default\n");
+}
+
+TEST_F(CliTest, OptionsReachTheOptionsRecord) {
+  const std::string model = "'" + example("two_mode_rotation.json") + "' --xmax 10 --umax 1";
+  ASSERT_EQ(run("convert " + model + " -o with.json").status, 0);
+  ASSERT_EQ(run("convert " + model + " --no-bounds -o without.json").status, 0);
+  const PwaSystem with = readPwa(path("with.json"));
+  const PwaSystem without = readPwa(path("without.json"));
+  ASSERT_EQ(with.n(), without.n());
+  for (int i = 0; i < with.n(); ++i)
+    EXPECT_EQ(with.regions[i].K.size(), without.regions[i].K.size() + 2 * (2 + 1));
+  // --verbose switches on the per-facet lines of the rest partition.
+  const RunResult verbose = run("convert " + model + " --verbose");
+  EXPECT_TRUE(contains(verbose.out, "Examining facet 1..."));
+  EXPECT_FALSE(contains(run("convert " + model).out, "Examining facet"));
+  const RunResult solver = run("convert " + model + " --solver nag");
+  EXPECT_EQ(solver.status, 0) << solver.err;
+}
+
+TEST_F(CliTest, ConversionErrorsExitOneAndLeaveTheOutputAlone) {
+  write("out.json", "previous");
+  const RunResult r =
+      run("convert '" + example("two_mode_rotation.json") + "' --xmax 1,2,3 --umax 1 -o out.json --plot p.svg");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.err, "Error: ")) << r.err;
+  EXPECT_TRUE(contains(r.err, "xmax")) << r.err;
+  EXPECT_EQ(slurp(path("out.json")), "previous");
+  EXPECT_EQ(files(), (std::vector<std::string>{"out.json"}));
+}
+
+TEST_F(CliTest, BrokenModelFilesNameFileFieldAndProblem) {
+  const std::string good = slurp(fixture("two_mode.json"));
+  const Array S = readModelRecord(fixture("two_mode.json"));
+  write("cut.json", good.substr(0, good.size() / 2));
+  write("noE5.json", std::regex_replace(good, std::regex("\"E5\""), "\"F5\""));
+  Array textA = S;
+  textA.setField("A", Array::text("eye"));
+  write("textA.json", formatJson(arrayToJson(textA, "S")));
+  write("shapeB3.json", std::regex_replace(good, std::regex("\"B3\""), "\"B3\": [1, 2], \"unused\""));
+  Array badShape = S;
+  badShape.setField("E4", Array::zeros(10, 3));
+  writeMatFile(path("shape.mat"), {{"S", badShape}}, MatVersion::v7);
+  Array noField = Array::record();
+  for (const std::string& f : S.fieldNames())
+    if (f != "E2") noField.setField(f, S.field(f));
+  writeMatFile(path("nofield.mat"), {{"S", noField}}, MatVersion::v73);
+  writeMatFile(path("full.mat"), {{"S", S}}, MatVersion::v5);
+  std::filesystem::copy_file(path("full.mat"), path("cut.mat"));
+  std::filesystem::resize_file(path("cut.mat"), std::filesystem::file_size(path("full.mat")) - 100);
+  writeMatFile(path("nostruct.mat"), {{"x", Array::scalar(1)}}, MatVersion::v5);
+
+  struct Case {
+    const char* file;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"cut.json", {"cut.json: not valid JSON"}},
+      {"noE5.json", {"noE5.json: ", "no field 'E5'"}},
+      {"textA.json", {"textA.json: ", "S.A must be a real double matrix, not a text"}},
+      {"shapeB3.json", {"shapeB3.json: ", "S.B3 must be 2-by-2 (nx-by-nz), but is 2-by-1"}},
+      {"shape.mat", {"shape.mat: ", "S.E4 must be 10-by-2 (ne-by-nx), but is 10-by-3"}},
+      {"nofield.mat", {"nofield.mat: ", "no field 'E2'"}},
+      {"cut.mat", {"cut.mat: is truncated"}},
+      {"nostruct.mat", {"nostruct.mat: no struct variable 'S'"}},
+      {"absent.json", {"absent.json: cannot be opened"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write("out.mat", "previous result");
+    const auto before = files();
+    const RunResult r = run(std::string("convert ") + c.file + " --xmax 10 --umax 1 -o out.mat");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");  // refused before the conversion starts
+    for (const std::string& part : c.parts) EXPECT_TRUE(contains(r.err, part)) << r.err;
+    EXPECT_EQ(slurp(path("out.mat")), "previous result");
+    EXPECT_EQ(files(), before);
+  }
+}
+
+TEST_F(CliTest, UsageMistakesExitTwo) {
+  const std::string model = "'" + fixture("two_mode.json") + "'";
+  struct Case {
+    std::string args, part;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"convert", "MODEL"},
+      {"convert " + model + " --xmax ten", "--xmax: 'ten' is not a number"},
+      {"convert " + model + " --umax 1,,2", "--umax: '' is not a number"},
+      {"convert " + model + " -o out.txt", "must end in .mat or .json"},
+      {"convert " + model + " --plot out.png", "must end in .svg"},
+      {"convert " + model + " --mat-version 6", "--mat-version"},
+      {"convert " + model + " --frobnicate", "frobnicate"},
+      {"convert " + model + " --check 0", "check"},
+      {"plot", "PWA"},
+      {"check " + model, "PWA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const RunResult r = run(c.args);
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_TRUE(contains(r.err + r.out, c.part)) << r.err;
+  }
+  EXPECT_EQ(run("--help").status, 0);
+  EXPECT_EQ(run("convert --help").status, 0);
+}
+
+TEST_F(CliTest, PlotReadsBothFormatsAndHonoursTheSlice) {
+  const std::string model = "'" + example("tank_valve.json") + "' --xmax 10,1 --umax 1,1";
+  ASSERT_EQ(run("convert " + model + " -o tank.json --plot direct.svg").status, 0);
+  ASSERT_EQ(run("convert " + model + " -o tank.mat").status, 0);
+  ASSERT_EQ(run("plot tank.json -o a.svg").status, 0);
+  ASSERT_EQ(run("plot tank.mat -o b.svg").status, 0);
+  const std::string svg = slurp(path("a.svg"));
+  EXPECT_EQ(svg, slurp(path("b.svg")));
+  EXPECT_EQ(svg, slurp(path("direct.svg")));  // the bound rows give the box convert used
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_TRUE(contains(svg, "</svg>"));
+  // By default the two real coordinates h = x1 and q = u1, binary ones at 0.
+  EXPECT_TRUE(contains(svg, "PWA regions over (x1, u1) at x2 = 0, u2 = 0"));
+
+  const RunResult sliced = run("plot tank.json -o c.svg --axes x1,u1 --at 1,1");
+  ASSERT_EQ(sliced.status, 0) << sliced.err;
+  EXPECT_TRUE(contains(sliced.out, "Wrote c.svg: "));
+  EXPECT_TRUE(contains(slurp(path("c.svg")), "at x2 = 1, u2 = 1"));
+  EXPECT_NE(slurp(path("c.svg")), svg);
+
+  const RunResult binary = run("plot tank.json --axes 1,3 --at 0.5,1");
+  EXPECT_EQ(binary.status, 2);
+  EXPECT_TRUE(contains(binary.err, "x2 is binary and must be 0 or 1"));
+  EXPECT_EQ(run("plot tank.json --axes 1,1").status, 2);
+  EXPECT_EQ(run("plot tank.json --axes 1,9").status, 2);
+  EXPECT_EQ(run("plot tank.json --at 1").status, 2);
+}
+
+TEST_F(CliTest, PlotOfAResultWithoutBoundRowsNeedsOrAssumesTheBox) {
+  ASSERT_EQ(run("convert '" + example("two_mode_rotation.json") + "' --xmax 10 --umax 1 --no-bounds -o p.json").status, 0);
+  const RunResult assumed = run("plot p.json -o a.svg");
+  EXPECT_EQ(assumed.status, 0);
+  EXPECT_TRUE(contains(assumed.err, "no bound rows"));
+  EXPECT_TRUE(contains(slurp(path("a.svg")), ">10000<"));
+  const RunResult given = run("plot p.json -o b.svg --xmax 10 --umax 1");
+  EXPECT_EQ(given.status, 0);
+  EXPECT_EQ(given.err, "");
+  EXPECT_TRUE(contains(slurp(path("b.svg")), ">-10<"));
+}
+
+}  // namespace
+}  // namespace tessela::cli
