@@ -13,8 +13,7 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& o) {
   cmd->add_option("PWA", o.pwa, "PWA system file (.mat or .json)")->required();
   cmd->add_option("--samples", o.samples, "Number of points drawn (default 500)")->check(CLI::PositiveNumber);
   cmd->add_option("--seed", o.seed, "Seed of the point generator (default 1)");
-  cmd->add_option("--xmax", o.xmax, "Bound on the state of the sampled box");
-  cmd->add_option("--umax", o.umax, "Bound on the input of the sampled box");
+  addBoundOptions(cmd, o.xmax, o.umax, "of the sampled box");
   cmd->add_option("--var", o.modelVar, "Variable or field holding the model");
   cmd->add_option("--pwa-var", o.pwaVar, "Variable or field holding the PWA system");
   cmd->add_option("--solver", o.solver, "Solver name handed to miqp3_naf (default matlab)");

@@ -30,6 +30,10 @@ struct CheckOptions {
   unsigned long seed = 1;
 };
 
+// --xmax and --umax of a command; `purpose` ends their help text ("for the plotted box").
+void addBoundOptions(CLI::App* cmd, std::optional<std::string>& xmax, std::optional<std::string>& umax,
+                     const std::string& purpose);
+
 CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& o);
 CLI::App* addPlotCommand(CLI::App& app, PlotOptions& o);
 CLI::App* addCheckCommand(CLI::App& app, CheckOptions& o);

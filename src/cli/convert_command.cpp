@@ -42,12 +42,17 @@ Array globalOf(const EmbeddedHost& host, const char* name) {
 
 }  // namespace
 
+void addBoundOptions(CLI::App* cmd, std::optional<std::string>& xmax, std::optional<std::string>& umax,
+                     const std::string& purpose) {
+  cmd->add_option("--xmax", xmax, "Bound on the state " + purpose);
+  cmd->add_option("--umax", umax, "Bound on the input " + purpose);
+}
+
 CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& o) {
   CLI::App* cmd = app.add_subcommand("convert", "Convert an MLD model file into a PWA system");
   cmd->add_option("MODEL", o.model, "MLD model: a MAT-file (v5, v7, v7.3) or a .json file")->required();
   cmd->add_option("-o,--output", o.out, "Write the PWA system to OUT (.mat or .json)");
-  cmd->add_option("--xmax", o.xmax, "Bound on the state: a number or a comma-separated vector");
-  cmd->add_option("--umax", o.umax, "Bound on the input: a number or a comma-separated vector");
+  addBoundOptions(cmd, o.xmax, o.umax, "(a number or a comma-separated vector)");
   cmd->add_option("--solver", o.solver, "Solver family of the options record (matlab, nag, cplex)");
   cmd->add_flag("--verbose", o.verbose, "Print the messages of the rest partition");
   cmd->add_flag("--no-bounds", o.noBounds, "Do not append the box bounds to every region");
@@ -71,7 +76,7 @@ int runConvert(const ConvertOptions& o) {
     throw UsageError("--plot: the picture file must end in .svg: " + o.plot);
 
   const Array S = readModelRecord(o.model, o.var);
-  const MldSystem mld = readModel(o.model, o.var);
+  const MldSystem mld = checkModel(S, o.model);
 
   EmbeddedHost host(std::cout, std::cerr);
   const std::vector<Array> args = {S, xmax ? Array::column(*xmax) : Array(),
@@ -94,7 +99,7 @@ int runConvert(const ConvertOptions& o) {
   // The box the conversion covered, whether or not its rows were appended.
   const Vector fallback = Vector::Constant(1, defaultBound);
   const PwaDimensions dims{mld.nx, mld.nxr, mld.nxb, mld.nu, mld.nur, mld.nub};
-  Box box = boxFromBounds(dims, xmax ? *xmax : fallback, umax ? *umax : fallback);
+  const Box box = boxFromBounds(dims, xmax ? *xmax : fallback, umax ? *umax : fallback);
   if (!o.plot.empty()) writePlot(o.plot, P, box, {});
   if (o.checkSamples) return runSamplingCheck(host, mld, P, box, *o.checkSamples, o.seed, o.solver.value_or("matlab"));
   return 0;

@@ -95,7 +95,10 @@ Array readModelRecord(const std::string& path, const std::string& var) {
 }
 
 MldSystem readModel(const std::string& path, const std::string& var) {
-  const Array S = readModelRecord(path, var);
+  return checkModel(readModelRecord(path, var), path);
+}
+
+MldSystem checkModel(const Array& S, const std::string& path) {
   try {
     return mldFromArray(S);
   } catch (const Error& e) {

@@ -20,6 +20,8 @@ FileFormat formatOf(const std::string& path);
 Array readModelRecord(const std::string& path, const std::string& var = "");
 // The same record, checked and typed.
 MldSystem readModel(const std::string& path, const std::string& var = "");
+// Checks a record read from `path`; errors name the file, the field and the problem.
+MldSystem checkModel(const Array& S, const std::string& path);
 
 // The PWA record of a result file: the field or variable `var`, else `P`, else (JSON) the
 // top-level object itself or (MAT) the only struct in the file.

@@ -10,8 +10,7 @@ CLI::App* addPlotCommand(CLI::App& app, PlotOptions& o) {
   cmd->add_option("-o,--output", o.out, "SVG file to write (default partition.svg)");
   cmd->add_option("--axes", o.axes, "The two plotted coordinates of [x; u]: 1-based indices or names, e.g. 1,3 or x1,u1");
   cmd->add_option("--at", o.at, "Values of the other coordinates, in order (default all 0)");
-  cmd->add_option("--xmax", o.xmax, "Bound on the state for the plotted box");
-  cmd->add_option("--umax", o.umax, "Bound on the input for the plotted box");
+  addBoundOptions(cmd, o.xmax, o.umax, "of the plotted box");
   cmd->add_option("--var", o.var, "Variable (MAT) or top-level field (JSON) holding the PWA system");
   return cmd;
 }
