@@ -91,7 +91,8 @@ std::optional<int> parseAxis(const std::string& text, const PwaDimensions& d) {
   const std::vector<std::string> names = variableNames(d);
   for (std::size_t k = 0; k < names.size(); ++k)
     if (text == names[k]) return static_cast<int>(k);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
   const int k = std::stoi(text);
   if (k < 1 || k > static_cast<int>(names.size())) return std::nullopt;
   return k - 1;

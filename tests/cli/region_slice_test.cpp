@@ -132,7 +132,7 @@ TEST(ParseAxis, TakesIndicesAndNames) {
   EXPECT_EQ(parseAxis("3", d), 2);
   EXPECT_EQ(parseAxis("u1", d), 2);
   EXPECT_EQ(parseAxis("x2", d), 1);
-  for (const char* bad : {"0", "4", "u2", "x", "-1", ""}) EXPECT_FALSE(parseAxis(bad, d)) << bad;
+  for (const char* bad : {"0", "4", "u2", "x", "-1", "", "99999999999999999999"}) EXPECT_FALSE(parseAxis(bad, d)) << bad;
 }
 
 TEST(DynamicsClasses, GroupsEqualUpdatesInOrderOfFirstAppearance) {
