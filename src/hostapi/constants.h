@@ -89,6 +89,20 @@ inline constexpr const char* argRows =
 inline constexpr const char* lpPointSize =
     "lpsolve returned a point of %d entries where %d were expected.";
 
+// --- MEX edge: values the host hands over that the library cannot hold (%s: what the value
+// is, e.g. "the argument S.A", then what it holds) and the host's own failures ---
+inline constexpr const char* mxNotRealDouble = "tessela: %s must be a real double matrix, not %s.";
+inline constexpr const char* mxNotOneRowText = "tessela: %s must be a text of one row, not %s.";
+inline constexpr const char* mxUnsupportedClass =
+    "tessela: %s must be a double or logical matrix, a text, a record or a cell, not %s.";
+inline constexpr const char* mxHostCallFailed = "tessela: the host function %s failed.";
+inline constexpr const char* mxHostResult = "tessela: the host function %s returned %s; %s was expected.";
+inline constexpr const char* mxUnknownFailure = "tessela: the call failed: %s";
+inline constexpr std::string_view mxErrorId = "tessela:error";
+inline constexpr std::string_view mxBoundsWarningId = "tessela:bounds";
+inline constexpr std::string_view mxRankWarningId = "tessela:rankDeficient";
+inline constexpr std::string_view mxWarningId = "tessela:warning";
+
 // --- LP status texts ---
 inline constexpr std::string_view statusOk = "ok";
 inline constexpr std::string_view statusInfeasible = "infeasible";
