@@ -119,8 +119,8 @@ void shiftRows(const Matrix& A, const Vector& b, const Vector& start, std::vecto
 }  // namespace
 
 LpMethod lpMethod(double code) {
-  if (code == 0) return LpMethod::Primal;
-  if (code == 1) return LpMethod::DualThenPrimal;
+  if (code == 0) return LpMethod::DualThenPrimal;
+  if (code == 1) return LpMethod::Primal;
   if (code == 2) return LpMethod::PrimalThenExact;
   throw Error(format(text::badSolverCode, code));
 }
