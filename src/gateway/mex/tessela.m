@@ -23,11 +23,13 @@
 %     umax     bound on the inputs, likewise (nu entries); absent or [] gives 10000 with
 %              the warning "No bounds on u specified" (issued before the one on x).
 %     options  record; missing fields take their defaults:
-%                solver    "matlab"  LP/MILP solver family ("matlab", "nag" or "cplex");
-%                                    the MILPs are solved by the library's own GLPK code
+%                solver    "matlab"  "matlab" or "nag"; the LPs and MILPs are solved by
+%                                    the library's own GLPK code either way
 %                verbose   0         1 prints a line per examined facet
 %                bounds    1         1 appends the box bounds as rows to every region
-%                tighteps  1e-6      tolerance with which regions are compared
+%                                    (binary components bounded to [-0.1, 1.1])
+%                tighteps  1e-6      tolerance with which the merging compares the
+%                                    dynamics of two regions
 %
 %   Result: P, a record with the fields n, A, B, f, Hx, Hu, K, AL, BL, fL, logic, nx, nxr,
 %   nxb, nu, nur, nub. Region i (1 <= i <= P.n) is the polyhedron
