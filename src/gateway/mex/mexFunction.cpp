@@ -1,5 +1,6 @@
 // The MEX entry points: mexFunction, which the host calls for each call of tessela, and
 // mexLibrary, which returns the library record.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ std::vector<Array> arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
   const tessela::EntrySpec& spec = tessela::entry::tessela;
   std::vector<Array> args(static_cast<std::size_t>(nrhs));
   if (nlhs > spec.maxOutputs || nrhs > spec.maxInputs) return args;
-  for (int k = 0; k < nrhs; ++k)
+  for (int k = 0; k < nrhs && k < static_cast<int>(std::size(names)); ++k)
     args[static_cast<std::size_t>(k)] =
         tessela::mex::fromMx(prhs[k], std::string("the argument ") + names[k]);
   return args;
