@@ -54,6 +54,10 @@ inline constexpr const char* milpPointSize =
 // --- merging ---
 inline constexpr const char* sameDynamics = "#%d and #%d: same affine dynamics";
 inline constexpr const char* regionsJoined = "Regions #%d and #%d joined";
+inline constexpr std::string_view regionPartsMismatch =
+    "The rows Hx and Hu of a region must be equally many.";
+inline constexpr std::string_view logicHeightsMismatch =
+    "The logic columns of two regions to be joined must have the same number of entries.";
 
 // --- polyhedral toolkit ---
 inline constexpr const char* examiningFacet = "Examining facet %d...\r";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "hostapi/error.h"
 #include "poly/polyunion.h"
@@ -27,16 +29,15 @@ Matrix dynamics(const PwaRegion& r) {
   return m;
 }
 
-Matrix hstack(const Matrix& a, const Matrix& b) {
+// [a b] as the host forms it: a 0-by-0 operand is skipped, otherwise the row counts must
+// agree (an Error with `mismatch`, which a join attempt turns into a refusal).
+Matrix hstack(const Matrix& a, const Matrix& b, std::string_view mismatch) {
+  if (a.rows() == 0 && a.cols() == 0) return b;
+  if (b.rows() == 0 && b.cols() == 0) return a;
+  if (a.rows() != b.rows()) throw Error(std::string(mismatch));
   Matrix m(a.rows(), a.cols() + b.cols());
   m << a, b;
   return m;
-}
-
-Matrix hstackColumns(const Matrix& a, const Matrix& b) {
-  if (a.size() == 0) return b;
-  if (b.size() == 0) return a;
-  return hstack(a, b);
 }
 
 bool contains(const std::vector<int>& v, int x) {
@@ -86,13 +87,16 @@ RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOpti
       ctx.display(format(text::sameDynamics, i + 1, j + 1));
       try {
         checkCounts(entry::polyunion, 2, 8);
-        const PolyunionResult u = polyunion(ctx, hstack(ri.Hx, ri.Hu), ri.K, hstack(rj.Hx, rj.Hu),
-                                            rj.K, *lpsolver, true, options.tighteps, true);
+        const PolyunionResult u =
+            polyunion(ctx, hstack(ri.Hx, ri.Hu, text::regionPartsMismatch), ri.K,
+                      hstack(rj.Hx, rj.Hu, text::regionPartsMismatch), rj.K, *lpsolver, true,
+                      options.tighteps, true);
+        Matrix logic = hstack(ri.logic, rj.logic, text::logicHeightsMismatch);
         const Index nx = ri.Hx.cols();
         ri.K = u.B3;
         ri.Hx = u.A3.leftCols(nx);
         ri.Hu = u.A3.rightCols(u.A3.cols() - nx);
-        ri.logic = hstackColumns(ri.logic, rj.logic);
+        ri.logic = std::move(logic);
         out.push_back(j);
         same[static_cast<std::size_t>(i)].push_back(j);
         ctx.display(format(text::regionsJoined, i + 1, j + 1));

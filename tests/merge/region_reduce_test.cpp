@@ -89,6 +89,41 @@ TEST_F(RegionReduceTest, DifferentDynamicsAreLeftAloneInTheirOrder) {
   }
 }
 
+// Records built by hand can hold a region whose parts do not fit together; joining such a
+// pair fails like any refused join: the pair stays apart and region 1 is left as it was.
+TEST_F(RegionReduceTest, AJoinWhosePartsDoNotFitLeavesBothRegions) {
+  struct Case {
+    const char* name;
+    void (*spoil)(PwaRegion&);
+  };
+  const Case cases[] = {
+      {"Hu with a row more than Hx", [](PwaRegion& r) { r.Hu = Matrix::Zero(3, 1); }},
+      {"a logic column of another height", [](PwaRegion& r) { r.logic = Matrix::Ones(2, 1); }},
+  };
+  for (const Case& c : cases) {
+    PwaSystem P = system({interval(0, 1, 0.5, 1), interval(-1, 0, 0.5, 2)});
+    for (PwaRegion& r : P.regions) r.Hu = Matrix::Zero(2, 1);
+    c.spoil(P.regions[1]);
+    const RegionReduceResult r = region_reduce(ctx, P, ConversionOptions{});
+    EXPECT_EQ(takeOutput(), "#1 and #2: same affine dynamics\n") << c.name;
+    EXPECT_EQ(r.P1.n(), 2) << c.name;
+    if (r.P1.n() != 2) continue;
+    EXPECT_EQ(r.P1.regions[0].K, P.regions[0].K) << c.name;
+    EXPECT_EQ(r.P1.regions[0].Hx, P.regions[0].Hx) << c.name;
+    EXPECT_EQ(r.P1.regions[0].logic, P.regions[0].logic) << c.name;
+  }
+}
+
+// Without binary variables every mode is the empty column; a join keeps one column per mode.
+TEST_F(RegionReduceTest, JoinedEmptyModesKeepOneColumnEach) {
+  PwaSystem P = system({interval(0, 1, 0.5, 1), interval(-1, 0, 0.5, 2)});
+  for (PwaRegion& r : P.regions) r.logic = Matrix::Zero(0, 1);
+  const RegionReduceResult r = region_reduce(ctx, P, ConversionOptions{});
+  ASSERT_EQ(r.P1.n(), 1);
+  EXPECT_EQ(r.P1.regions[0].logic.rows(), 0);
+  EXPECT_EQ(r.P1.regions[0].logic.cols(), 2);
+}
+
 TEST(SameDynamics, LargestRowSumWithinTighteps) {
   PwaRegion a;
   a.A = Matrix::Zero(1, 1);
