@@ -65,7 +65,8 @@ bool sameDynamics(const PwaRegion& a, const PwaRegion& b, double tighteps) {
   if (da.rows() != db.rows() || da.cols() != db.cols())
     throw Error(std::string(text::dynamicsMismatch));
   if (da.size() == 0) return 0 <= tighteps;
-  return (da - db).cwiseAbs().rowwise().sum().maxCoeff() <= tighteps;
+  // Every row sum within tighteps, so that a NaN anywhere makes the dynamics differ.
+  return ((da - db).cwiseAbs().rowwise().sum().array() <= tighteps).all();
 }
 
 RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOptions& options) {

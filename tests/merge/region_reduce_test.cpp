@@ -1,5 +1,7 @@
 #include "merge/region_reduce.h"
 
+#include <cmath>
+
 #include <gmock/gmock.h>
 
 #include "hostapi/error.h"
@@ -143,6 +145,7 @@ TEST(SameDynamics, LargestRowSumWithinTighteps) {
       {"just above", 0.25, 0, 0, 0.24, false},
       {"two entries of one row add up", 0.6e-6, 0.6e-6, 0, 1e-6, false},
       {"the binary-state rows count", 0, 0, 1, 1e-6, false},
+      {"a NaN in the second row", 0, 0, std::nan(""), 1e-6, false},
   };
   for (const Case& c : cases) {
     PwaRegion b = a;
