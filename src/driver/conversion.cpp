@@ -12,17 +12,6 @@ namespace {
 
 constexpr double binaryBoundMargin = 0.1;
 
-// Passes of region_reduce while more than two regions remain and the last pass lowered
-// the count (the first pass runs whenever there are more than two).
-PwaSystem mergeLoop(Context& ctx, PwaSystem P, const ConversionOptions& options) {
-  double nn = 1e10;
-  while (P.n() > 2 && nn > P.n()) {
-    nn = P.n();
-    P = region_reduce(ctx, std::move(P), options).P1;
-  }
-  return P;
-}
-
 // Appends x <= xmax, -x <= -xmin, u <= umax, -u <= -umin to every region, each binary
 // component bounded to [-0.1, 1.1].
 void appendBoundRows(PwaSystem& P, const PwaDimensions& d, Vector xmax, Vector umax) {
@@ -47,6 +36,15 @@ void appendBoundRows(PwaSystem& P, const PwaDimensions& d, Vector xmax, Vector u
 }
 
 }  // namespace
+
+PwaSystem mergeLoop(Context& ctx, PwaSystem P, const ConversionOptions& options) {
+  double nn = 1e10;
+  while (P.n() > 2 && nn > P.n()) {
+    nn = P.n();
+    P = region_reduce(ctx, std::move(P), options).P1;
+  }
+  return P;
+}
 
 Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const Vector& crb,
                     const Array& options, Vector xmax, Vector umax, const Array& tstart) {

@@ -2,10 +2,16 @@
 // merge loop, the bound rows and the report.
 #pragma once
 
+#include "explore/options.h"
 #include "hostapi/context.h"
 #include "model/mld.h"
+#include "model/pwa.h"
 
 namespace tessela {
+
+// Passes of region_reduce while more than two regions remain and the last pass lowered the
+// count (the first pass runs whenever there are more than two).
+PwaSystem mergeLoop(Context& ctx, PwaSystem P, const ConversionOptions& options);
 
 // `options` is the completed options record, `xmax`/`umax` the bound columns, `crA`/`crb` the
 // operating box and `tstart` the clock reading of the first half. Returns the PWA record.

@@ -206,6 +206,45 @@ TEST_F(ConversionTest, UnusableOptionsAreRefusedBeforeTheExploration) {
   }
 }
 
+// Regions lo <= x <= hi of x+ = 0.5 x, all with the same dynamics: each pass prints the line
+// for the pair (1, 2) once, so its count is the number of passes.
+TEST_F(ConversionTest, MergeLoopStopsAtTwoRegionsOrWhenAPassJoinsNothing) {
+  auto region = [](double lo, double hi) {
+    PwaRegion r;
+    r.A = Matrix::Constant(1, 1, 0.5);
+    r.B = Matrix::Zero(1, 0);
+    r.f = Vector::Zero(1);
+    r.AL = Matrix::Zero(0, 1);
+    r.BL = Matrix::Zero(0, 0);
+    r.fL = Vector::Zero(0);
+    r.Hx = (Matrix(2, 1) << 1, -1).finished();
+    r.Hu = Matrix::Zero(2, 0);
+    r.K = vec({hi, -lo});
+    r.logic = Matrix::Constant(1, 1, lo);
+    return r;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> intervals;
+    int passes, left;
+  };
+  const Case cases[] = {
+      {"none", {}, 0, 0},
+      {"one", {{0, 1}}, 0, 1},
+      {"two that could be joined", {{0, 1}, {1, 2}}, 0, 2},
+      {"three, the first pass leaves two", {{0, 1}, {1, 2}, {3, 4}}, 1, 2},
+      {"five, then four, then four", {{0, 1}, {1, 2}, {3, 4}, {5, 6}, {7, 8}}, 2, 4},
+  };
+  for (const Case& c : cases) {
+    PwaSystem P;
+    for (const auto& [lo, hi] : c.intervals) P.regions.push_back(region(lo, hi));
+    P.dims = PwaDimensions{1, 1, 0, 0, 0, 0};
+    const PwaSystem merged = mergeLoop(ctx, P, ConversionOptions{});
+    EXPECT_EQ(countOf(takeOutput(), "#1 and #2: same affine dynamics\n"), c.passes) << c.name;
+    EXPECT_EQ(merged.n(), c.left) << c.name;
+  }
+}
+
 TEST_F(ConversionTest, NagSolverNameGivesTheSameRegions) {
   const MldSystem S = exampleModel("two_mode_rotation");
   const Array viaMatlab = convert(S, vec({10, 10}), vec({1}));
