@@ -21,7 +21,7 @@ void warnRankDeficient(Context& ctx, const Matrix& K3) {
   ctx.warning(format(text::rankDeficient, static_cast<int>(qr.rank()), tol));
 }
 
-// Rows fixing each binary component within 0.5 of its mode value: `cols` is the position of
+// Rows fixing each binary component within 0.5 of its mode value: `firstCol` is the position of
 // the first binary column in [x; u], `values` the mode values.
 void appendBinaryRows(Matrix& A, Vector& b, Index firstCol, const Vector& values) {
   const Index nb = values.size();
