@@ -27,8 +27,8 @@ Matrix roundHalfAway(const Matrix& m) {
 
 double normInf(const Matrix& m) {
   if (m.size() == 0) return 0.0;
-  if (m.rows() == 1 || m.cols() == 1) return m.cwiseAbs().maxCoeff();
-  return m.cwiseAbs().rowwise().sum().maxCoeff();
+  if (m.rows() == 1 || m.cols() == 1) return m.cwiseAbs().maxCoeff<Eigen::PropagateNaN>();
+  return m.cwiseAbs().rowwise().sum().maxCoeff<Eigen::PropagateNaN>();
 }
 
 Matrix vstack(const Matrix& top, const Matrix& bottom) {

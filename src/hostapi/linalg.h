@@ -21,7 +21,8 @@ Matrix leftDivide(const Matrix& A, const Matrix& B, bool* rankDeficient = nullpt
 // round() with halves away from zero, entrywise.
 Matrix roundHalfAway(const Matrix& m);
 
-// The host's norm(v, inf) for a vector, and the largest absolute row sum for a matrix.
+// The host's norm(v, inf) for a vector, and the largest absolute row sum for a matrix; NaN
+// when any entry is NaN, wherever it stands.
 double normInf(const Matrix& m);
 
 // `top` above `bottom`; either may have zero rows (the host skips empties

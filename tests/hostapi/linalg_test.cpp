@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "hostapi/error.h"
 
 namespace tessela {
@@ -23,6 +25,14 @@ TEST(NormInf, IsTheLargestEntryForVectorsAndTheLargestRowSumForMatrices) {
   m << 0.6e-6, 0.6e-6, 0, 1e-7;
   EXPECT_DOUBLE_EQ(normInf(m), 1.2e-6);
   EXPECT_EQ(normInf(Matrix(0, 3)), 0.0);
+}
+
+TEST(NormInf, IsNaNWhereverTheNaNStands) {
+  Matrix rowLast(1, 3), rowFirst(1, 3), matrix(2, 2);
+  rowLast << 1, 2, NAN;
+  rowFirst << NAN, 1, 2;
+  matrix << 3, 4, 1, NAN;
+  for (const Matrix& m : {rowLast, rowFirst, matrix}) EXPECT_TRUE(std::isnan(normInf(m))) << m;
 }
 
 TEST(LeftDivide, SolvesSquareSystemsExactly) {
