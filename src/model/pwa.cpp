@@ -1,8 +1,11 @@
 #include "model/pwa.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "hostapi/constants.h"
+#include "hostapi/context.h"
 #include "hostapi/error.h"
 
 namespace tessela {
@@ -27,6 +30,19 @@ const CellField cellFields[] = {
 
 Array dimension(const std::optional<PwaDimensions>& d, int PwaDimensions::*member) {
   return d ? Array::scalar((*d).*member) : Array();
+}
+
+// A count field (n or a dimension): a single whole number from 0 up to the largest int.
+int readCount(const Array& r, const char* name) {
+  const Array& v = r.field(name);
+  if (!v.isNumeric() || v.numel() != 1)
+    throw Error(std::string("P.") + name + " must be a non-negative whole number, not " +
+                v.describe() + ".");
+  const double x = v.scalarValue();
+  if (!(x >= 0 && x <= std::numeric_limits<int>::max() && x == std::floor(x)))
+    throw Error(std::string("P.") + name + " must be a non-negative whole number, not " +
+                (std::isnan(x) ? std::string("NaN") : format("%g", x)) + ".");
+  return static_cast<int>(x);
 }
 
 }  // namespace
@@ -61,18 +77,15 @@ PwaSystem pwaFromArray(const Array& r) {
   for (std::string_view name : text::pwaFields)
     if (!r.hasField(name))
       throw Error("The PWA system record has no field '" + std::string(name) + "'.");
-  const Array& nField = r.field("n");
-  if (!nField.isNumeric() || nField.numel() != 1 || nField.scalarValue() < 0)
-    throw Error("P.n must be the number of regions, not " + nField.describe() + ".");
-  const auto n = static_cast<std::size_t>(nField.scalarValue());
+  const auto n = static_cast<std::size_t>(readCount(r, "n"));
   PwaSystem P;
-  P.regions.resize(n);
   for (const CellField& cf : cellFields) {
     const Array& cells = r.field(cf.name);
     if (n == 0) continue;
     if (!cells.isCell() || cells.numel() != n)
       throw Error(std::string("P.") + cf.name + " must be a cell array of " + std::to_string(n) +
                   " entries (one per region), not " + cells.describe() + ".");
+    P.regions.resize(n);  // only once a cell field has n entries: a wrong n allocates nothing
     for (std::size_t i = 0; i < n; ++i) {
       const Array& v = cells.cellAt(i);
       if (!v.isNumeric())
@@ -93,13 +106,7 @@ PwaSystem pwaFromArray(const Array& r) {
                                    &PwaDimensions::nu, &PwaDimensions::nur, &PwaDimensions::nub};
   if (!r.field("nx").isEmpty()) {
     PwaDimensions d;
-    for (int k = 0; k < 6; ++k) {
-      const Array& v = r.field(dimNames[k]);
-      if (!v.isNumeric() || v.numel() != 1)
-        throw Error(std::string("P.") + dimNames[k] + " must be a count, not " + v.describe() +
-                    ".");
-      d.*members[k] = static_cast<int>(v.scalarValue());
-    }
+    for (int k = 0; k < 6; ++k) d.*members[k] = readCount(r, dimNames[k]);
     P.dims = d;
   }
   return P;
