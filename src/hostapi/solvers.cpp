@@ -28,6 +28,14 @@ Vector columnInput(const std::vector<Array>& args, std::size_t k, const char* fn
                 a.describe() + ".");
   return a.toColumn();
 }
+double scalarInput(const std::vector<Array>& args, std::size_t k, const char* fn,
+                   const char* name) {
+  const Array& a = args[k];
+  if (!a.isNumeric() || a.numel() != 1)
+    throw Error(std::string(fn) + ": the input " + name + " must be a single number, not " +
+                a.describe() + ".");
+  return a.scalarValue();
+}
 }  // namespace
 
 std::vector<Array> LpsolveFunction::call(int, const std::vector<Array>& args) {
@@ -35,7 +43,7 @@ std::vector<Array> LpsolveFunction::call(int, const std::vector<Array>& args) {
   Matrix A = numericInput(args, 1, "lpsolve", "A");
   Vector b = columnInput(args, 2, "lpsolve", "b");
   Vector x0 = args.size() > 3 ? columnInput(args, 3, "lpsolve", "x0") : Vector();
-  double code = args.size() > 4 ? numericInput(args, 4, "lpsolve", "lpsolver").value() : 0.0;
+  double code = args.size() > 4 ? scalarInput(args, 4, "lpsolve", "lpsolver") : 0.0;
   const Index n = c.size();
   if (A.rows() == 0 && A.cols() == 0) A.resize(0, n);
   if (A.cols() != n || A.rows() != b.size())

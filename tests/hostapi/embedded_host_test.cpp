@@ -71,6 +71,20 @@ TEST_F(EmbeddedHostTest, RegisteredFakeReplacesTheFunction) {
   EXPECT_EQ(r.status, "infeasible");
 }
 
+TEST_F(EmbeddedHostTest, LpsolveByNameRefusesASolverCodeThatIsNotOneNumber) {
+  const Array c = Array::scalar(1), A = Array::scalar(1), b = Array::scalar(1);
+  const Array x0 = Array::scalar(0);
+  for (const Array& code : {Array(), Array::zeros(1, 2), Array::text("matlab")}) {
+    try {
+      host.call("lpsolve", 3, {c, A, b, x0, code});
+      ADD_FAILURE() << code.describe();
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "lpsolve: the input lpsolver must be a single number, not " + code.describe() + ".");
+    }
+  }
+}
+
 TEST(Etime, CountsSecondsAcrossDayAndMonthBoundaries) {
   RowVector t0(6), t1(6);
   t0 << 2026, 12, 31, 23, 59, 59.5;
