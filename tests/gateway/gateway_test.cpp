@@ -121,6 +121,37 @@ TEST_F(GatewayTest, HostCallEntriesReachTheHostByName) {
   }
 }
 
+// An embedded host that notes each import and export of a global, in order.
+class RecordingHost : public EmbeddedHost {
+ public:
+  using EmbeddedHost::EmbeddedHost;
+  std::vector<std::string> log;
+  Array importGlobal(const std::string& name) override {
+    log.push_back("import " + name);
+    return EmbeddedHost::importGlobal(name);
+  }
+  void exportGlobal(const std::string& name, const Array& value) override {
+    log.push_back("export " + name);
+    EmbeddedHost::exportGlobal(name, value);
+  }
+};
+
+TEST(GatewayGlobals, AreImportedThenExportedInTableOrderAlsoOnError) {
+  std::vector<std::string> expected;
+  for (const char* step : {"import ", "export "})
+    for (std::string_view name : globalNames) expected.push_back(step + std::string(name));
+  const std::vector<Array> calls[] = {{linearSystem(), Array::scalar(1), Array::scalar(1)}, {}};
+  for (const std::vector<Array>& args : calls) {
+    std::ostringstream text;
+    RecordingHost recording(text);
+    try {
+      gateway::callTessela(recording, 1, args);
+    } catch (const Error&) {
+    }
+    EXPECT_EQ(recording.log, expected) << args.size() << " inputs";
+  }
+}
+
 TEST(LibraryRecord, DescribesTheTables) {
   const auto& lib = gateway::libraryRecord();
   EXPECT_EQ(lib.version, 1);
