@@ -1,5 +1,6 @@
 #include "poly/isRedundantRow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "hostapi/error.h"
@@ -22,9 +23,10 @@ int isRedundantRow(Context& ctx, const Matrix& A, const Vector& b, double row, d
                    int nargin, int nargout) {
   if (ctx.debugOn()) validate(A, b, row, nargin, nargout);
   if (row < 1 || row != std::floor(row)) throw Error(std::string(text::badSubscript));
-  const Index r = static_cast<Index>(row) - 1;
-  if (r >= A.rows() || r >= b.size() || b.size() > A.rows())
+  // Compared before the cast: a row beyond the range of Index must not reach it.
+  if (row > static_cast<double>(std::min(A.rows(), b.size())) || b.size() > A.rows())
     throw Error(std::string(text::indexExceeds));
+  const Index r = static_cast<Index>(row) - 1;
 
   const RowVector f = -A.row(r);
   const Index others = b.size() - 1;

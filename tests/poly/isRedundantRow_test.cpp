@@ -88,6 +88,8 @@ TEST_F(IsRedundantRowTest, RowOutsideTheMatrixIsAnIndexError) {
   EXPECT_THROW(isRedundantRow(ctx, A, b, 0, 0), Error);
   EXPECT_THROW(isRedundantRow(ctx, A, b, 4, 0), Error);
   EXPECT_THROW(isRedundantRow(ctx, A, b, 1.5, 0), Error);
+  // Far beyond the range of an index, where a cast to one is undefined.
+  EXPECT_THROW(isRedundantRow(ctx, A, b, 1e300, 0), Error);
 }
 
 TEST_F(IsRedundantRowTest, DebugValidationRefusesBadCalls) {
