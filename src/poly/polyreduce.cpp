@@ -70,12 +70,14 @@ PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, doub
   std::iota(r.keptrows.begin(), r.keptrows.end(), Index{0});
   r.lpsolved = 1;
 
-  const LpResult feasible = solveLp(ctx, Vector::Zero(n), r.At, r.Bt, Vector::Zero(n), lpsolver);
+  // With "infeasible" the solver's point is not read, so it may have any size.
+  const LpResult feasible = ctx.lpsolve(Vector::Zero(n), r.At, r.Bt, Vector::Zero(n), lpsolver);
   if (feasible.status == text::statusInfeasible) {
     r.isemptypoly = true;
     r.x0 = Vector::Constant(n, std::numeric_limits<double>::quiet_NaN());
     return r;
   }
+  requirePointSize(feasible, n);
   r.x0 = feasible.xopt;
 
   Index j = 0;

@@ -9,4 +9,7 @@ namespace tessela {
 LpResult solveLp(Context& ctx, const Matrix& c, const Matrix& A, const Vector& b,
                  const Vector& x0, double lpsolver);
 
+// The same check alone, for a caller that reads the point only with some statuses.
+void requirePointSize(const LpResult& r, Index n);
+
 }  // namespace tessela

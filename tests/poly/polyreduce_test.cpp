@@ -77,6 +77,18 @@ TEST_F(PolyreduceTest, EmptySetReturnsAllRowsAfterOneLp) {
   EXPECT_TRUE(std::isnan(r.x0(0)));
 }
 
+TEST_F(PolyreduceTest, EmptySetIsFoundWhateverPointTheSolverGivesWithInfeasible) {
+  // A host solver may return no point at all together with "infeasible".
+  host.registerFunction("lpsolve", [](int, const std::vector<Array>&) -> std::vector<Array> {
+    return {Array(), Array(), Array::text("infeasible")};
+  });
+  const PolyreduceResult r = polyreduce(ctx, mat(2, 2, {1, 0, -1, 0}), vec({0, -1}));
+  EXPECT_TRUE(r.isemptypoly);
+  EXPECT_EQ(r.lpsolved, 1);
+  ASSERT_EQ(r.x0.size(), 2);
+  EXPECT_TRUE(std::isnan(r.x0(0)));
+}
+
 TEST_F(PolyreduceTest, EveryRedundancyLpStartsFromTheFeasibilityPoint) {
   polyreduce(ctx, mat(3, 1, {1, -1, 1}), vec({1, 0, 2}), 2);
   ASSERT_EQ(lp->calls.size(), 4u);
