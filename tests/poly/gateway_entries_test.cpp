@@ -111,10 +111,42 @@ INSTANTIATE_TEST_SUITE_P(
                   "Run-time Error: File: tessela/polyreduce Line: 765 Column: 1 The function "
                   "\"tessela/polyreduce\" was called with more than the declared number of "
                   "outputs (6)."},
+        CountCase{"polyreduceInputs", "polyreduce", 6, 8,
+                  "Run-time Error: File: tessela/polyreduce Line: 765 Column: 1 The function "
+                  "\"tessela/polyreduce\" was called with more than the declared number of "
+                  "inputs (7)."},
         CountCase{"getRestRegionsInputs", "getRestRegions", 1, 8,
                   "Run-time Error: File: tessela/getRestRegions Line: 528 Column: 4 The function "
                   "\"tessela/getRestRegions\" was called with more than the declared number of "
-                  "inputs (7)."}),
+                  "inputs (7)."},
+        CountCase{"getRestRegionsOutputs", "getRestRegions", 2, 7,
+                  "Run-time Error: File: tessela/getRestRegions Line: 528 Column: 4 The function "
+                  "\"tessela/getRestRegions\" was called with more than the declared number of "
+                  "outputs (1)."},
+        CountCase{"isRedundantRowOutputs", "isRedundantRow", 2, 4,
+                  "Run-time Error: File: tessela/isRedundantRow Line: 630 Column: 4 The function "
+                  "\"tessela/isRedundantRow\" was called with more than the declared number of "
+                  "outputs (1)."},
+        CountCase{"isRedundantRowInputs", "isRedundantRow", 1, 5,
+                  "Run-time Error: File: tessela/isRedundantRow Line: 630 Column: 4 The function "
+                  "\"tessela/isRedundantRow\" was called with more than the declared number of "
+                  "inputs (4)."},
+        CountCase{"polychebyOutputs", "polycheby", 3, 3,
+                  "Run-time Error: File: tessela/polycheby Line: 695 Column: 4 The function "
+                  "\"tessela/polycheby\" was called with more than the declared number of "
+                  "outputs (2)."},
+        CountCase{"polychebyInputs", "polycheby", 2, 4,
+                  "Run-time Error: File: tessela/polycheby Line: 695 Column: 4 The function "
+                  "\"tessela/polycheby\" was called with more than the declared number of "
+                  "inputs (3)."},
+        CountCase{"implicitEqualitiesOutputs", "implicit_equalities", 3, 3,
+                  "Run-time Error: File: tessela/implicit_equalities Line: 731 Column: 1 The "
+                  "function \"tessela/implicit_equalities\" was called with more than the "
+                  "declared number of outputs (2)."},
+        CountCase{"implicitEqualitiesInputs", "implicit_equalities", 2, 4,
+                  "Run-time Error: File: tessela/implicit_equalities Line: 731 Column: 1 The "
+                  "function \"tessela/implicit_equalities\" was called with more than the "
+                  "declared number of inputs (3)."}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
