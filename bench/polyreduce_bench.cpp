@@ -29,7 +29,9 @@ void twentyRows(tessela::Matrix& A, tessela::Vector& B) {
   }
 }
 
+// The argument is the LP solver code (1 is what the conversion uses by default).
 void BM_polyreduce_20x4(benchmark::State& state) {
+  const double lpsolver = static_cast<double>(state.range(0));
   std::ostringstream out;
   tessela::EmbeddedHost host(out);
   tessela::Context ctx(host);
@@ -38,13 +40,13 @@ void BM_polyreduce_20x4(benchmark::State& state) {
   twentyRows(A, B);
   tessela::PolyreduceResult r;
   for (auto _ : state) {
-    r = tessela::polyreduce(ctx, A, B);
+    r = tessela::polyreduce(ctx, A, B, lpsolver);
     benchmark::DoNotOptimize(r);
   }
   state.counters["lpsolved"] = r.lpsolved;
   state.counters["kept"] = static_cast<double>(r.keptrows.size());
 }
-BENCHMARK(BM_polyreduce_20x4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_polyreduce_20x4)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
