@@ -90,4 +90,21 @@ std::string lastMessage() {
 
 bool errorHookCatches() { return !guarded(outOfRangeRow, nullptr); }
 
+void loadRows(glp_prob* problem, const Rows& rows) {
+  glp_set_obj_dir(problem, GLP_MIN);
+  if (rows.m == 0) {
+    glp_add_rows(problem, 1);
+    glp_set_row_bnds(problem, 1, GLP_FR, 0.0, 0.0);
+  } else {
+    glp_add_rows(problem, rows.m);
+    for (int i = 0; i < rows.m; ++i) glp_set_row_bnds(problem, i + 1, GLP_UP, 0.0, rows.rhs[i]);
+  }
+  glp_add_cols(problem, rows.n);
+  for (int k = 0; k < rows.n; ++k) {
+    glp_set_col_bnds(problem, k + 1, GLP_FR, 0.0, 0.0);
+    glp_set_obj_coef(problem, k + 1, rows.cost[k]);
+  }
+  glp_load_matrix(problem, rows.nnz, rows.ia, rows.ja, rows.ar);
+}
+
 }  // namespace tessela::glpk

@@ -16,6 +16,23 @@ bool guarded(void (*body)(void*), void* data);
 
 enum class Slot { Lp = 0, Milp = 1 };
 
+// Rows A x <= rhs over free columns, with the cost of each column: plain data for a guarded
+// body; the triplet arrays are 1-based as GLPK wants them, rhs and cost 0-based.
+struct Rows {
+  int m = 0;
+  int n = 0;
+  int nnz = 0;
+  const int* ia = nullptr;
+  const int* ja = nullptr;
+  const double* ar = nullptr;
+  const double* rhs = nullptr;
+  const double* cost = nullptr;
+};
+
+// Fills an empty problem (freshProblem) with `rows`, to be minimised. With no rows it gets one
+// free row without coefficients, since GLPK's solvers want one. Call inside a guarded body.
+void loadRows(glp_prob* problem, const Rows& rows);
+
 // This thread's problem object for `slot`, emptied (glp_erase_prob) and ready to be filled.
 // Call it only inside a guarded body; the object lives until the thread ends or a GLPK error.
 glp_prob* freshProblem(Slot slot);

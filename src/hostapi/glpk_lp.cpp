@@ -21,16 +21,9 @@ constexpr double floatTolBnd = 1e-10;
 
 // Plain data handed to the guarded GLPK calls; arrays are 1-based where GLPK wants them.
 struct LpJob {
-  int m = 0;
-  int n = 0;
-  int nnz = 0;
-  const int* ia = nullptr;
-  const int* ja = nullptr;
-  const double* ar = nullptr;
   // The columns are x - start: the rows read A (x - start) <= b - A start.
+  Rows rows;
   const double* start = nullptr;  // 0-based
-  const double* rhs = nullptr;    // b - A start, row by row (0-based)
-  const double* cost = nullptr;   // c (0-based)
   LpMethod method = LpMethod::Primal;
   bool scale = false;
   LpOutcome outcome = LpOutcome::Failed;
@@ -60,15 +53,7 @@ LpOutcome classify(glp_prob* lp, int ret) {
 void floatStage(void* data) {
   LpJob& job = *static_cast<LpJob*>(data);
   glp_prob* lp = freshProblem(Slot::Lp);
-  glp_set_obj_dir(lp, GLP_MIN);
-  glp_add_rows(lp, job.m);
-  for (int i = 0; i < job.m; ++i) glp_set_row_bnds(lp, i + 1, GLP_UP, 0.0, job.rhs[i]);
-  glp_add_cols(lp, job.n);
-  for (int k = 0; k < job.n; ++k) {
-    glp_set_col_bnds(lp, k + 1, GLP_FR, 0.0, 0.0);
-    glp_set_obj_coef(lp, k + 1, job.cost[k]);
-  }
-  glp_load_matrix(lp, job.nnz, job.ia, job.ja, job.ar);
+  loadRows(lp, job.rows);
   if (job.scale) glp_scale_prob(lp, GLP_SF_AUTO);
   glp_smcp parm;
   glp_init_smcp(&parm);
@@ -85,13 +70,13 @@ void floatStage(void* data) {
     job.outcome = classify(lp, ret);
   }
   // The first basis (every column at zero) is the start point.
-  for (int k = 0; k < job.n; ++k) job.x[k] = job.start[k] + glp_get_col_prim(lp, k + 1);
+  for (int k = 0; k < job.rows.n; ++k) job.x[k] = job.start[k] + glp_get_col_prim(lp, k + 1);
 }
 
 void exactStage(void* data) {
   LpJob& job = *static_cast<LpJob*>(data);
   glp_prob* lp = currentProblem(Slot::Lp);
-  for (int i = 0; i < job.m; ++i) glp_set_row_bnds(lp, i + 1, GLP_UP, 0.0, job.rhs[i]);
+  for (int i = 0; i < job.rows.m; ++i) glp_set_row_bnds(lp, i + 1, GLP_UP, 0.0, job.rows.rhs[i]);
   glp_smcp parm;
   glp_init_smcp(&parm);
   parm.msg_lev = GLP_MSG_OFF;
@@ -101,7 +86,7 @@ void exactStage(void* data) {
     ret = glp_exact(lp, &parm);
   }
   job.outcome = classify(lp, ret);
-  for (int k = 0; k < job.n; ++k) job.x[k] = job.start[k] + glp_get_col_prim(lp, k + 1);
+  for (int k = 0; k < job.rows.n; ++k) job.x[k] = job.start[k] + glp_get_col_prim(lp, k + 1);
 }
 
 void run(void (*stage)(void*), LpJob& job, const char* fn) {
@@ -181,14 +166,14 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
 
   Vector x(n);
   LpJob job;
-  job.m = m;
-  job.n = static_cast<int>(n);
-  job.nnz = static_cast<int>(s.ar.size()) - 1;
-  job.ia = s.ia.data();
-  job.ja = s.ja.data();
-  job.ar = s.ar.data();
-  job.rhs = s.rhs.data();
-  job.cost = c.data();
+  job.rows.m = m;
+  job.rows.n = static_cast<int>(n);
+  job.rows.nnz = static_cast<int>(s.ar.size()) - 1;
+  job.rows.ia = s.ia.data();
+  job.rows.ja = s.ja.data();
+  job.rows.ar = s.ar.data();
+  job.rows.rhs = s.rhs.data();
+  job.rows.cost = c.data();
   job.start = answer.x.data();
   job.method = method;
   job.scale = largest > scalingRatio * smallest;
@@ -204,7 +189,7 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
     const Vector start = x.allFinite() ? x : answer.x;
     shiftRows(A, b, start, s.rhs);
     job.start = start.data();
-    job.rhs = s.rhs.data();
+    job.rows.rhs = s.rhs.data();
     run(exactStage, job, fn);
     if (job.outcome == LpOutcome::Optimal && worstViolation(A, b, x, scale) > rowTolerance)
       job.outcome = LpOutcome::Failed;

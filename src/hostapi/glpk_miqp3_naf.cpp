@@ -32,14 +32,7 @@ enum class MilpOutcome { Found, Infeasible, RelaxationInfeasible, Unbounded, NoS
 
 // Plain data handed to the guarded GLPK calls; arrays are 1-based where GLPK wants them.
 struct MilpJob {
-  int m = 0;
-  int n = 0;
-  int nnz = 0;
-  const int* ia = nullptr;
-  const int* ja = nullptr;
-  const double* ar = nullptr;
-  const double* rhs = nullptr;   // 0-based
-  const double* cost = nullptr;  // 0-based
+  glpk::Rows rows;
   const int* binaries = nullptr;  // 1-based column numbers
   int nb = 0;
   // A cut sum(cutVal(k) v(cutIdx(k))) >= cutLo added before solving, when cutLen > 0.
@@ -54,22 +47,8 @@ struct MilpJob {
 void buildStage(void* data) {
   MilpJob& job = *static_cast<MilpJob*>(data);
   glp_prob* mip = glpk::freshProblem(glpk::Slot::Milp);
-  glp_set_obj_dir(mip, GLP_MIN);
-  if (job.m == 0) {
-    // GLPK's simplex wants a row: a free one without coefficients changes nothing.
-    glp_add_rows(mip, 1);
-    glp_set_row_bnds(mip, 1, GLP_FR, 0.0, 0.0);
-  } else {
-    glp_add_rows(mip, job.m);
-  }
-  for (int i = 0; i < job.m; ++i) glp_set_row_bnds(mip, i + 1, GLP_UP, 0.0, job.rhs[i]);
-  glp_add_cols(mip, job.n);
-  for (int k = 0; k < job.n; ++k) {
-    glp_set_col_bnds(mip, k + 1, GLP_FR, 0.0, 0.0);
-    glp_set_obj_coef(mip, k + 1, job.cost[k]);
-  }
+  glpk::loadRows(mip, job.rows);
   for (int k = 0; k < job.nb; ++k) glp_set_col_kind(mip, job.binaries[k], GLP_BV);
-  glp_load_matrix(mip, job.nnz, job.ia, job.ja, job.ar);
   glp_scale_prob(mip, GLP_SF_AUTO);
 }
 
@@ -119,7 +98,7 @@ void solveStage(void* data) {
   const int status = ret == 0 || ret == GLP_EMIPGAP ? glp_mip_status(mip) : GLP_UNDEF;
   if (status == GLP_OPT || status == GLP_FEAS) {
     job.outcome = MilpOutcome::Found;
-    for (int k = 0; k < job.n; ++k) job.x[k] = glp_mip_col_val(mip, k + 1);
+    for (int k = 0; k < job.rows.n; ++k) job.x[k] = glp_mip_col_val(mip, k + 1);
   } else {
     job.outcome = status == GLP_NOFEAS ? MilpOutcome::Infeasible : MilpOutcome::NoSolution;
   }
@@ -128,7 +107,7 @@ void solveStage(void* data) {
 void setCost(void* data) {
   MilpJob& job = *static_cast<MilpJob*>(data);
   glp_prob* mip = glpk::currentProblem(glpk::Slot::Milp);
-  for (int k = 0; k < job.n; ++k) glp_set_obj_coef(mip, k + 1, job.cost[k]);
+  for (int k = 0; k < job.rows.n; ++k) glp_set_obj_coef(mip, k + 1, job.rows.cost[k]);
 }
 
 void run(void (*stage)(void*), MilpJob& job) {
@@ -233,14 +212,14 @@ class MilpSolver {
 
   MilpJob baseJob() const {
     MilpJob job;
-    job.m = static_cast<int>(rhs_.size());
-    job.n = static_cast<int>(f_.size());
-    job.nnz = static_cast<int>(ar_.size()) - 1;
-    job.ia = ia_.data();
-    job.ja = ja_.data();
-    job.ar = ar_.data();
-    job.rhs = rhs_.data();
-    job.cost = f_.data();
+    job.rows.m = static_cast<int>(rhs_.size());
+    job.rows.n = static_cast<int>(f_.size());
+    job.rows.nnz = static_cast<int>(ar_.size()) - 1;
+    job.rows.ia = ia_.data();
+    job.rows.ja = ja_.data();
+    job.rows.ar = ar_.data();
+    job.rows.rhs = rhs_.data();
+    job.rows.cost = f_.data();
     job.binaries = binCols_.data();
     job.nb = static_cast<int>(binCols_.size());
     return job;
@@ -302,7 +281,7 @@ class MilpSolver {
     MilpJob job = baseJob();
     Vector x(f_.size());
     job.x = x.data();
-    job.cost = zero.data();
+    job.rows.cost = zero.data();
     run(setCost, job);
     for (int attempt = 0; attempt <= maxCuts; ++attempt) {
       run(solveStage, job);
