@@ -8,6 +8,7 @@
 #include "hostapi/error.h"
 #include "model/pwa.h"
 #include "support/embedded_fixture.h"
+#include "support/interval_region.h"
 #include "support/json_model.h"
 #include "verify/sampling_check.h"
 
@@ -209,20 +210,7 @@ TEST_F(ConversionTest, UnusableOptionsAreRefusedBeforeTheExploration) {
 // Regions lo <= x <= hi of x+ = 0.5 x, all with the same dynamics: each pass prints the line
 // for the pair (1, 2) once, so its count is the number of passes.
 TEST_F(ConversionTest, MergeLoopStopsAtTwoRegionsOrWhenAPassJoinsNothing) {
-  auto region = [](double lo, double hi) {
-    PwaRegion r;
-    r.A = Matrix::Constant(1, 1, 0.5);
-    r.B = Matrix::Zero(1, 0);
-    r.f = Vector::Zero(1);
-    r.AL = Matrix::Zero(0, 1);
-    r.BL = Matrix::Zero(0, 0);
-    r.fL = Vector::Zero(0);
-    r.Hx = (Matrix(2, 1) << 1, -1).finished();
-    r.Hu = Matrix::Zero(2, 0);
-    r.K = vec({hi, -lo});
-    r.logic = Matrix::Constant(1, 1, lo);
-    return r;
-  };
+  auto region = [](double lo, double hi) { return testing::interval(lo, hi, 0.5, lo); };
   struct Case {
     const char* name;
     std::vector<std::pair<double, double>> intervals;
