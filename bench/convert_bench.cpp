@@ -9,7 +9,7 @@
 
 #include "driver/tessela.h"
 #include "hostapi/embedded_host.h"
-#include "hostapi/glpk_solvers.h"
+#include "solver/glpk_solvers.h"
 #include "support/json_model.h"
 
 namespace tessela {

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "hostapi/glpk_solvers.h"
+#include "solver/glpk_solvers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "hostapi/error.h"
-#include "hostapi/glpk_solvers.h"
+#include "solver/glpk_solvers.h"
 #include "hostapi/host_functions.h"
 
 namespace tessela {

@@ -9,7 +9,7 @@
 
 #include "hostapi/embedded_host.h"
 #include "hostapi/error.h"
-#include "hostapi/glpk_solvers.h"
+#include "solver/glpk_solvers.h"
 
 namespace tessela::testing {
 

@@ -5,7 +5,7 @@
 #include "hostapi/constants.h"
 #include "hostapi/context.h"
 #include "hostapi/error.h"
-#include "hostapi/glpk_solvers.h"
+#include "solver/glpk_solvers.h"
 
 namespace tessela::mex {
 

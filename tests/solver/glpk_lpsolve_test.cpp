@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "hostapi/error.h"
-#include "hostapi/glpk_guard.h"
-#include "hostapi/glpk_lp.h"
-#include "hostapi/glpk_solvers.h"
+#include "solver/glpk_guard.h"
+#include "solver/glpk_lp.h"
+#include "solver/glpk_solvers.h"
 #include "glpk_test_data.h"
 #include "support/embedded_fixture.h"
 

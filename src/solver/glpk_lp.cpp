@@ -1,4 +1,4 @@
-#include "hostapi/glpk_lp.h"
+#include "solver/glpk_lp.h"
 
 #include <glpk.h>
 
@@ -9,7 +9,7 @@
 #include "hostapi/constants.h"
 #include "hostapi/context.h"
 #include "hostapi/error.h"
-#include "hostapi/glpk_guard.h"
+#include "solver/glpk_guard.h"
 
 namespace tessela::glpk {
 

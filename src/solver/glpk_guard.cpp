@@ -1,4 +1,4 @@
-#include "hostapi/glpk_guard.h"
+#include "solver/glpk_guard.h"
 
 #include <glpk.h>
 

@@ -10,10 +10,10 @@
 #include "hostapi/constants.h"
 #include "hostapi/context.h"
 #include "hostapi/error.h"
-#include "hostapi/glpk_check.h"
-#include "hostapi/glpk_guard.h"
-#include "hostapi/glpk_lp.h"
-#include "hostapi/glpk_solvers.h"
+#include "solver/glpk_check.h"
+#include "solver/glpk_guard.h"
+#include "solver/glpk_lp.h"
+#include "solver/glpk_solvers.h"
 
 namespace tessela {
 

@@ -1,4 +1,4 @@
-#include "hostapi/glpk_check.h"
+#include "solver/glpk_check.h"
 
 #include "hostapi/constants.h"
 #include "hostapi/context.h"

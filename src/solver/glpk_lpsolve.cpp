@@ -1,9 +1,9 @@
 // lpsolve on GLPK's simplex: minimise c x over A x <= b with free x (glpk_lp.h does the work).
 #include "hostapi/constants.h"
 #include "hostapi/error.h"
-#include "hostapi/glpk_check.h"
-#include "hostapi/glpk_lp.h"
-#include "hostapi/glpk_solvers.h"
+#include "solver/glpk_check.h"
+#include "solver/glpk_lp.h"
+#include "solver/glpk_solvers.h"
 
 namespace tessela {
 
