@@ -2,8 +2,8 @@
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
-#include "cli/model_files.h"
 #include "hostapi/embedded_host.h"
+#include "io/model_files.h"
 
 namespace tessela::cli {
 
@@ -23,8 +23,8 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& o) {
 int runCheck(const CheckOptions& o) {
   const std::optional<Vector> xmax = boundOption(o.xmax, "--xmax");
   const std::optional<Vector> umax = boundOption(o.umax, "--umax");
-  const MldSystem S = readModel(o.model, o.modelVar);
-  const PwaSystem P = readPwa(o.pwa, o.pwaVar);
+  const MldSystem S = io::readModel(o.model, o.modelVar);
+  const PwaSystem P = io::readPwa(o.pwa, o.pwaVar);
   EmbeddedHost host(std::cout, std::cerr);
   return runSamplingCheck(host, S, P, resolveBox(P, xmax, umax), o.samples, o.seed, o.solver);
 }

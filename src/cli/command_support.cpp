@@ -2,12 +2,12 @@
 
 #include <iostream>
 
-#include "cli/atomic_file.h"
 #include "cli/number_list.h"
 #include "cli/svg_plot.h"
 #include "hostapi/constants.h"
 #include "hostapi/context.h"
 #include "hostapi/error.h"
+#include "io/atomic_file.h"
 #include "verify/sampling_check.h"
 
 namespace tessela::cli {
@@ -122,7 +122,7 @@ void writePlot(const std::string& path, const PwaSystem& P, const Box& box, cons
   req.at = slicePoint(d, req.axisP, req.axisQ, choice.at);
   req.box = box;
   const PlotResult plot = plotPartition(P, req);
-  replaceFileWithText(path, plot.svg);
+  io::replaceFileWithText(path, plot.svg);
   std::cout << "Wrote " << path << ": " << plot.drawn.size() << " of " << P.n() << " regions drawn";
   if (!plot.missing.empty()) std::cout << " (not in the slice: " << joinIndices(plot.missing) << ")";
   std::cout << "\n";

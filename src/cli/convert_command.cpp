@@ -2,11 +2,11 @@
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
-#include "cli/model_files.h"
 #include "gateway/gateway.h"
 #include "hostapi/constants.h"
 #include "hostapi/embedded_host.h"
 #include "hostapi/error.h"
+#include "io/model_files.h"
 
 namespace tessela::cli {
 
@@ -19,10 +19,10 @@ bool hasExtension(const std::string& path, const std::string& ext) {
   return tail == ext;
 }
 
-MatVersion matVersion(const std::string& text) {
-  if (text == "5") return MatVersion::v5;
-  if (text == "7") return MatVersion::v7;
-  if (text == "7.3") return MatVersion::v73;
+io::MatVersion matVersion(const std::string& text) {
+  if (text == "5") return io::MatVersion::v5;
+  if (text == "7") return io::MatVersion::v7;
+  if (text == "7.3") return io::MatVersion::v73;
   throw UsageError("--mat-version: give 5, 7 or 7.3, not '" + text + "'");
 }
 
@@ -69,19 +69,19 @@ CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& o) {
 int runConvert(const ConvertOptions& o) {
   const std::optional<Vector> xmax = boundOption(o.xmax, "--xmax");
   const std::optional<Vector> umax = boundOption(o.umax, "--umax");
-  const MatVersion version = matVersion(o.matVersion);
+  const io::MatVersion version = matVersion(o.matVersion);
   if (!o.out.empty() && !hasExtension(o.out, ".mat") && !hasExtension(o.out, ".json"))
     throw UsageError("-o: the output file must end in .mat or .json: " + o.out);
   if (!o.plot.empty() && !hasExtension(o.plot, ".svg"))
     throw UsageError("--plot: the picture file must end in .svg: " + o.plot);
 
-  const Array S = readModelRecord(o.model, o.var);
-  const MldSystem mld = checkModel(S, o.model);
+  const Array S = io::readModelRecord(o.model, o.var);
+  const MldSystem mld = io::checkModel(S, o.model);
 
   EmbeddedHost host(std::cout, std::cerr);
   const std::vector<Array> args = {S, xmax ? Array::column(*xmax) : Array(),
                                    umax ? Array::column(*umax) : Array(), optionsRecord(o)};
-  ConversionResult result;
+  io::ConversionResult result;
   try {
     result.P = gateway::callTessela(host, 1, args).at(0);
   } catch (const Error& e) {
@@ -92,7 +92,7 @@ int runConvert(const ConvertOptions& o) {
   result.MILPiter = globalOf(host, "MILPiter");
   result.LPiter = globalOf(host, "LPiter");
   result.REGiter = globalOf(host, "REGiter");
-  if (!o.out.empty()) writeResult(o.out, result, version);
+  if (!o.out.empty()) io::writeResult(o.out, result, version);
 
   if (o.plot.empty() && !o.checkSamples) return 0;
   const PwaSystem P = pwaFromArray(result.P);

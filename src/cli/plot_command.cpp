@@ -1,6 +1,6 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
-#include "cli/model_files.h"
+#include "io/model_files.h"
 
 namespace tessela::cli {
 
@@ -18,7 +18,7 @@ CLI::App* addPlotCommand(CLI::App& app, PlotOptions& o) {
 int runPlot(const PlotOptions& o) {
   const std::optional<Vector> xmax = boundOption(o.xmax, "--xmax");
   const std::optional<Vector> umax = boundOption(o.umax, "--umax");
-  const PwaSystem P = readPwa(o.pwa, o.var);
+  const PwaSystem P = io::readPwa(o.pwa, o.var);
   writePlot(o.out, P, resolveBox(P, xmax, umax), {o.axes, o.at});
   return 0;
 }

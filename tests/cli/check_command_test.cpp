@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "cli/model_files.h"
 #include "cli_runner.h"
+#include "io/model_files.h"
 
 namespace tessela::cli {
+
+using namespace tessela::io;
 namespace {
 
 using testing::CliTest;

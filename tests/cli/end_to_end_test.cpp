@@ -2,13 +2,15 @@
 
 #include <regex>
 
-#include "cli/json_text.h"
-#include "cli/json_value.h"
-#include "cli/mat_file.h"
-#include "cli/model_files.h"
 #include "cli_runner.h"
+#include "io/json_text.h"
+#include "io/json_value.h"
+#include "io/mat_file.h"
+#include "io/model_files.h"
 
 namespace tessela::cli {
+
+using namespace tessela::io;
 namespace {
 
 using testing::CliTest;

@@ -1,8 +1,8 @@
-#include "cli/json_text.h"
+#include "io/json_text.h"
 
 #include "hostapi/error.h"
 
-namespace tessela::cli {
+namespace tessela::io {
 
 namespace {
 
@@ -82,4 +82,4 @@ Json parseJson(const std::string& text, const std::string& name) {
   }
 }
 
-}  // namespace tessela::cli
+}  // namespace tessela::io

@@ -1,11 +1,11 @@
-#include "cli/json_value.h"
+#include "io/json_value.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "hostapi/error.h"
 
-namespace tessela::cli {
+namespace tessela::io {
 
 namespace {
 
@@ -176,4 +176,4 @@ Json arrayToJson(const Array& a, const std::string& where) {
   fail(where, "has no JSON form");
 }
 
-}  // namespace tessela::cli
+}  // namespace tessela::io

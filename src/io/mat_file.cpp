@@ -1,4 +1,4 @@
-#include "cli/mat_file.h"
+#include "io/mat_file.h"
 
 #include <matio.h>
 
@@ -9,7 +9,7 @@
 
 #include "hostapi/error.h"
 
-namespace tessela::cli {
+namespace tessela::io {
 
 namespace {
 
@@ -360,4 +360,4 @@ void writeMatFile(const std::string& path, const std::vector<std::pair<std::stri
   if (Mat_Close(mat.release()) != 0) fail(path, "could not be completed" + matioDetail());
 }
 
-}  // namespace tessela::cli
+}  // namespace tessela::io

@@ -1,4 +1,4 @@
-#include "cli/mat_file.h"
+#include "io/mat_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "hostapi/error.h"
 
-namespace tessela::cli {
+namespace tessela::io {
 namespace {
 
 namespace fs = std::filesystem;
@@ -152,4 +152,4 @@ TEST_F(MatFileTest, OctaveReadsWhatThisWriterWrites) {
 #endif
 
 }  // namespace
-}  // namespace tessela::cli
+}  // namespace tessela::io

@@ -1,16 +1,16 @@
-#include "cli/model_files.h"
+#include "io/model_files.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
-#include "cli/atomic_file.h"
-#include "cli/json_text.h"
-#include "cli/json_value.h"
 #include "hostapi/error.h"
+#include "io/atomic_file.h"
+#include "io/json_text.h"
+#include "io/json_value.h"
 
-namespace tessela::cli {
+namespace tessela::io {
 
 namespace {
 
@@ -156,4 +156,4 @@ void writeResult(const std::string& path, const ConversionResult& result, MatVer
   });
 }
 
-}  // namespace tessela::cli
+}  // namespace tessela::io

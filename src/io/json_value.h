@@ -11,7 +11,7 @@
 
 #include "hostapi/array.h"
 
-namespace tessela::cli {
+namespace tessela::io {
 
 // `where` names the value in messages ("S", "S.E3", "P.Hx{2}"); errors are tessela::Error
 // whose message starts with it.
@@ -23,4 +23,4 @@ Array arrayFromJson(const nlohmann::ordered_json& j, const std::string& where);
 // cells with more than one row have no JSON form and raise an error naming `where`.
 nlohmann::ordered_json arrayToJson(const Array& a, const std::string& where);
 
-}  // namespace tessela::cli
+}  // namespace tessela::io

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace tessela::cli {
+namespace tessela::io {
 
 // Calls `write` with the path of a fresh temporary file next to `path`, then renames it to
 // `path`. When `write` throws, the temporary file is removed and `path` is left as it was.
@@ -14,4 +14,4 @@ void replaceFile(const std::string& path, const std::function<void(const std::st
 // Writes `content` to `path` the same way.
 void replaceFileWithText(const std::string& path, const std::string& content);
 
-}  // namespace tessela::cli
+}  // namespace tessela::io

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "cli/mat_file.h"
 #include "hostapi/array.h"
+#include "io/mat_file.h"
 #include "model/mld.h"
 #include "model/pwa.h"
 
-namespace tessela::cli {
+namespace tessela::io {
 
 enum class FileFormat { Mat, Json };
 FileFormat formatOf(const std::string& path);
@@ -42,4 +42,4 @@ void writeResult(const std::string& path, const ConversionResult& result,
 // Reads a whole file as text; a missing or unreadable file is an error naming it.
 std::string readTextFile(const std::string& path);
 
-}  // namespace tessela::cli
+}  // namespace tessela::io

@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tessela::cli {
+namespace tessela::io {
 
 std::string formatJson(const nlohmann::ordered_json& j);
 
 // Parses JSON text; a syntax error becomes a tessela::Error "<name>: not valid JSON: <where>".
 nlohmann::ordered_json parseJson(const std::string& text, const std::string& name);
 
-}  // namespace tessela::cli
+}  // namespace tessela::io

@@ -10,7 +10,7 @@
 
 #include "hostapi/array.h"
 
-namespace tessela::cli {
+namespace tessela::io {
 
 enum class MatVersion { v5, v7, v73 };
 
@@ -29,4 +29,4 @@ Array readMatVariable(const std::string& path, const std::string& name);
 void writeMatFile(const std::string& path, const std::vector<std::pair<std::string, Array>>& vars,
                   MatVersion version);
 
-}  // namespace tessela::cli
+}  // namespace tessela::io

@@ -1,4 +1,4 @@
-#include "cli/atomic_file.h"
+#include "io/atomic_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 
 #include "hostapi/error.h"
 
-namespace tessela::cli {
+namespace tessela::io {
 
 namespace {
 
@@ -71,4 +71,4 @@ void replaceFileWithText(const std::string& path, const std::string& content) {
   });
 }
 
-}  // namespace tessela::cli
+}  // namespace tessela::io

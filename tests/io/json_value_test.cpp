@@ -1,11 +1,11 @@
-#include "cli/json_value.h"
+#include "io/json_value.h"
 
 #include <gtest/gtest.h>
 
-#include "cli/json_text.h"
 #include "hostapi/error.h"
+#include "io/json_text.h"
 
-namespace tessela::cli {
+namespace tessela::io {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -138,4 +138,4 @@ TEST(JsonWrite, RoundTripKeepsShapesAndValuesExactly) {
 }
 
 }  // namespace
-}  // namespace tessela::cli
+}  // namespace tessela::io

@@ -1,14 +1,14 @@
-#include "cli/model_files.h"
+#include "io/model_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "cli/json_text.h"
 #include "hostapi/error.h"
+#include "io/json_text.h"
 
-namespace tessela::cli {
+namespace tessela::io {
 namespace {
 
 namespace fs = std::filesystem;
@@ -174,4 +174,4 @@ TEST_F(ModelFilesTest, PwaFileMayBeTheBareRecord) {
 }
 
 }  // namespace
-}  // namespace tessela::cli
+}  // namespace tessela::io
