@@ -11,8 +11,8 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& o) {
   CLI::App* cmd = app.add_subcommand("check", "Check a PWA system against its MLD model at sample points");
   cmd->add_option("MODEL", o.model, "MLD model file (.mat or .json)")->required();
   cmd->add_option("PWA", o.pwa, "PWA system file (.mat or .json)")->required();
-  cmd->add_option("--samples", o.samples, "Number of points drawn (default 500)")->check(CLI::PositiveNumber);
-  cmd->add_option("--seed", o.seed, "Seed of the point generator (default 1)");
+  cmd->add_option("--samples", o.samples, "Number of points drawn (default 500)");
+  addCheckOptions(cmd, o.seed, o.maxUncovered);
   addBoundOptions(cmd, o.xmax, o.umax, "of the sampled box");
   cmd->add_option("--var", o.modelVar, "Variable or field holding the model");
   cmd->add_option("--pwa-var", o.pwaVar, "Variable or field holding the PWA system");
@@ -23,10 +23,11 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& o) {
 int runCheck(const CheckOptions& o) {
   const std::optional<Vector> xmax = boundOption(o.xmax, "--xmax");
   const std::optional<Vector> umax = boundOption(o.umax, "--umax");
-  const MldSystem S = io::readModel(o.model, o.modelVar);
-  const PwaSystem P = io::readPwa(o.pwa, o.pwaVar);
+  const CheckRequest request = checkRequest("--samples", o.samples, o.seed, o.maxUncovered, o.solver);
+  const MldSystem S = readingFile(o.model, [&] { return io::readModel(o.model, o.modelVar); });
+  const PwaSystem P = readingFile(o.pwa, [&] { return io::readPwa(o.pwa, o.pwaVar); });
   EmbeddedHost host(std::cout, std::cerr);
-  return runSamplingCheck(host, S, P, resolveBox(P, xmax, umax), o.samples, o.seed, o.solver);
+  return runSamplingCheck(host, S, P, resolveBox(P, xmax, umax), request);
 }
 
 }  // namespace tessela::cli

@@ -34,8 +34,6 @@ std::string joinIndices(const std::vector<int>& v) {
   return s;
 }
 
-bool isBinary(const PwaDimensions& d, int k) { return (k >= d.nxr && k < d.nx) || k >= d.nx + d.nur; }
-
 // The full point of the slice: `at` lists the coordinates other than the two axes, in order.
 Vector slicePoint(const PwaDimensions& d, int axisP, int axisQ, const std::string& at) {
   const int N = d.nx + d.nu;
@@ -55,7 +53,7 @@ Vector slicePoint(const PwaDimensions& d, int axisP, int axisQ, const std::strin
   for (int k = 0, used = 0; k < N; ++k) {
     if (k == axisP || k == axisQ) continue;
     const double v = values(used++);
-    if (isBinary(d, k) && v != 0 && v != 1)
+    if (isBinaryCoordinate(d, k) && v != 0 && v != 1)
       throw UsageError("--at: " + names[k] + " is binary and must be 0 or 1, not " + std::to_string(v));
     point(k) = v;
   }
@@ -63,6 +61,18 @@ Vector slicePoint(const PwaDimensions& d, int axisP, int axisQ, const std::strin
 }
 
 }  // namespace
+
+bool hasExtension(const std::string& path, const std::string& ext) {
+  if (path.size() < ext.size()) return false;
+  std::string tail = path.substr(path.size() - ext.size());
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ext;
+}
+
+void requireSvgName(const std::string& path, const std::string& option) {
+  if (!hasExtension(path, ".svg"))
+    throw UsageError(option + ": the picture file must end in .svg (the tool draws SVG only): " + path);
+}
 
 std::optional<Vector> boundOption(const std::optional<std::string>& text, const std::string& option) {
   if (!text) return std::nullopt;
@@ -98,9 +108,9 @@ void writePlot(const std::string& path, const PwaSystem& P, const Box& box, cons
   // By default the first two real coordinates, binary ones only when too few are real.
   std::vector<int> order;
   for (int k = 0; k < N; ++k)
-    if (!isBinary(d, k)) order.push_back(k);
+    if (!isBinaryCoordinate(d, k)) order.push_back(k);
   for (int k = 0; k < N; ++k)
-    if (isBinary(d, k)) order.push_back(k);
+    if (isBinaryCoordinate(d, k)) order.push_back(k);
   req.axisP = order[0];
   req.axisQ = N >= 2 ? order[1] : -1;
   if (!choice.axes.empty()) {
@@ -128,24 +138,54 @@ void writePlot(const std::string& path, const PwaSystem& P, const Box& box, cons
   std::cout << "\n";
 }
 
+CheckRequest checkRequest(const std::string& samplesOption, const std::string& samples,
+                          const std::string& seed, const std::string& maxUncovered,
+                          const std::string& solver) {
+  CheckRequest r;
+  try {
+    r.samples = static_cast<int>(parseWholeNumber(samples, samplesOption, 1, 100000000));
+    r.seed = static_cast<unsigned long>(parseWholeNumber(seed, "--seed", 0, 4294967295LL));
+    r.maxUncovered = parseNumber(maxUncovered, "--max-uncovered");
+  } catch (const Error& e) {
+    throw UsageError(e.what());
+  }
+  if (r.maxUncovered < 0 || r.maxUncovered > 1)
+    throw UsageError("--max-uncovered: '" + maxUncovered + "' is not a share from 0 to 1");
+  r.solver = solver;
+  return r;
+}
+
+void addCheckOptions(CLI::App* cmd, std::string& seed, std::string& maxUncovered) {
+  cmd->add_option("--seed", seed, "Seed of the sampling check (default 1)");
+  cmd->add_option("--max-uncovered", maxUncovered,
+                  "Largest share (0 to 1) of feasible sample points that may lie in no region "
+                  "outside the slabs along region facets (default 0)");
+}
+
 int runSamplingCheck(Host& host, const MldSystem& S, const PwaSystem& P, const Box& box,
-                     int samples, unsigned long seed, const std::string& solver) {
+                     const CheckRequest& request) {
   if (P.dims && (P.dims->nx != S.nx || P.dims->nu != S.nu))
     throw Error("the PWA system has nx = " + std::to_string(P.dims->nx) + ", nu = " +
                 std::to_string(P.dims->nu) + " but the model has nx = " + std::to_string(S.nx) +
                 ", nu = " + std::to_string(S.nu));
   Context ctx(host);
   SamplingOptions options;
-  options.samples = samples;
-  options.seed = seed;
-  options.solver = solver;
+  options.samples = request.samples;
+  options.seed = request.seed;
+  options.solver = request.solver;
   const Vector xmax = box.hi.head(S.nx);
   const Vector umax = box.hi.tail(S.nu);
   const SamplingReport r = checkSampling(ctx, S, P, xmax, umax, options);
-  std::cout << "Sampling check: " << r.drawn << " points (seed " << seed << ")\n"
+  // Points near a region facet were skipped, so a gap here is a hole, not a slab.
+  const int feasible = r.checked - r.mldInfeasible;
+  const double uncovered = feasible > 0 ? static_cast<double>(r.coverageGaps) / feasible : 0.0;
+  const bool tooMuchUncovered = uncovered > request.maxUncovered;
+  std::cout << "Sampling check: " << r.drawn << " points (seed " << request.seed << ")\n"
             << "  checked               " << r.checked << " (" << r.nearBoundary
             << " near a region boundary skipped, MLD infeasible at " << r.mldInfeasible << ")\n"
             << "  coverage gaps         " << r.coverageGaps << "\n"
+            << "  uncovered share       " << format("%.4g", uncovered) << " of " << feasible
+            << " feasible points (at most " << format("%g", request.maxUncovered) << " allowed)\n"
             << "  wrong dynamics        " << r.wrongDynamics << "\n"
             << "  overlaps              " << r.overlaps << "\n"
             << "  ambiguous             " << r.ambiguous << "\n"
@@ -153,10 +193,11 @@ int runSamplingCheck(Host& host, const MldSystem& S, const PwaSystem& P, const B
             << "  modes without region  " << r.modesWithoutRegion.size() << "\n";
   for (const std::string& f : r.failures) std::cout << "  - " << f << "\n";
   const char* verdict = r.wrongDynamics > 0 ? "FAILED (wrong dynamics)"
+                        : tooMuchUncovered  ? "FAILED (points in no region; see --max-uncovered)"
                         : r.passed()        ? "passed"
                                             : "passed for the dynamics; see the faults above";
   std::cout << "Result: " << verdict << "\n";
-  return r.wrongDynamics > 0 ? 1 : 0;
+  return r.wrongDynamics > 0 || tooMuchUncovered ? 1 : 0;
 }
 
 }  // namespace tessela::cli

@@ -2,11 +2,15 @@
 // to a file and the sampling check with its report.
 #pragma once
 
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include <CLI/CLI.hpp>
+
 #include "cli/region_slice.h"
+#include "hostapi/error.h"
 #include "hostapi/host.h"
 #include "model/mld.h"
 #include "model/pwa.h"
@@ -18,6 +22,22 @@ class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Runs read() on the file `path`; running out of memory there becomes an Error naming the file.
+template <class Read>
+auto readingFile(const std::string& path, Read&& read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    throw Error(path + ": out of memory while reading it (the file declares more data than fits)");
+  }
+}
+
+// Whether `path` ends in `ext` (".json"), ignoring case.
+bool hasExtension(const std::string& path, const std::string& ext);
+
+// Pictures are SVG only: any other name given to `option` is a usage error.
+void requireSvgName(const std::string& path, const std::string& option);
 
 // "--xmax" text to numbers; a bad list is a usage error.
 std::optional<Vector> boundOption(const std::optional<std::string>& text, const std::string& option);
@@ -36,9 +56,25 @@ struct PlotChoice {
 // saying what was drawn. Bad axes or values are usage errors.
 void writePlot(const std::string& path, const PwaSystem& P, const Box& box, const PlotChoice& choice);
 
+// What the sampling check is asked to do, read from the options' text.
+struct CheckRequest {
+  int samples = 500;
+  unsigned long seed = 1;
+  double maxUncovered = 0;  // largest share of feasible points outside every region that passes
+  std::string solver = "matlab";
+};
+
+// `samplesOption` names the option that gave the count ("--samples", "--check").
+CheckRequest checkRequest(const std::string& samplesOption, const std::string& samples,
+                          const std::string& seed, const std::string& maxUncovered,
+                          const std::string& solver);
+
+// The --seed and --max-uncovered options that convert and check share.
+void addCheckOptions(CLI::App* cmd, std::string& seed, std::string& maxUncovered);
+
 // Runs the sampling check and prints its report to stdout; returns the exit status: 1 when a
-// point has wrong dynamics, else 0.
+// point has wrong dynamics or the uncovered share is above request.maxUncovered, else 0.
 int runSamplingCheck(Host& host, const MldSystem& S, const PwaSystem& P, const Box& box,
-                     int samples, unsigned long seed, const std::string& solver);
+                     const CheckRequest& request);
 
 }  // namespace tessela::cli

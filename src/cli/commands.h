@@ -9,13 +9,13 @@
 
 namespace tessela::cli {
 
+// Numbers are kept as the text given and read by the command, so that a bad value gets a
+// message naming the option and what is wrong with it.
 struct ConvertOptions {
   std::string model, out, var, plot, matVersion = "7";
-  std::optional<std::string> xmax, umax, solver;
-  std::optional<double> tighteps;
-  bool verbose = false, noBounds = false;
-  std::optional<int> checkSamples;
-  unsigned long seed = 1;
+  std::optional<std::string> xmax, umax, solver, tighteps, checkSamples;
+  bool verbose = false, noBounds = false, quiet = false;
+  std::string seed = "1", maxUncovered = "0";
 };
 
 struct PlotOptions {
@@ -26,8 +26,7 @@ struct PlotOptions {
 struct CheckOptions {
   std::string model, pwa, modelVar, pwaVar, solver = "matlab";
   std::optional<std::string> xmax, umax;
-  int samples = 500;
-  unsigned long seed = 1;
+  std::string samples = "500", seed = "1", maxUncovered = "0";
 };
 
 // --xmax and --umax of a command; `purpose` ends their help text ("for the plotted box").

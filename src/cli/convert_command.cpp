@@ -1,7 +1,11 @@
+#include <unistd.h>
+
 #include <iostream>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "cli/library_output.h"
+#include "cli/number_list.h"
 #include "gateway/gateway.h"
 #include "hostapi/constants.h"
 #include "hostapi/embedded_host.h"
@@ -11,13 +15,6 @@
 namespace tessela::cli {
 
 namespace {
-
-bool hasExtension(const std::string& path, const std::string& ext) {
-  if (path.size() < ext.size()) return false;
-  std::string tail = path.substr(path.size() - ext.size());
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ext;
-}
 
 io::MatVersion matVersion(const std::string& text) {
   if (text == "5") return io::MatVersion::v5;
@@ -32,7 +29,13 @@ Array optionsRecord(const ConvertOptions& o) {
   if (o.solver) options.setField(optionSolver, Array::text(*o.solver));
   if (o.verbose) options.setField(optionVerbose, Array::scalar(1));
   if (o.noBounds) options.setField(optionBounds, Array::scalar(0));
-  if (o.tighteps) options.setField(optionTighteps, Array::scalar(*o.tighteps));
+  if (o.tighteps) {
+    try {
+      options.setField(optionTighteps, Array::scalar(parseNumber(*o.tighteps, "--tighteps")));
+    } catch (const Error& e) {
+      throw UsageError(e.what());
+    }
+  }
   return options.fieldNames().empty() ? Array() : options;
 }
 
@@ -53,15 +56,15 @@ CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& o) {
   cmd->add_option("MODEL", o.model, "MLD model: a MAT-file (v5, v7, v7.3) or a .json file")->required();
   cmd->add_option("-o,--output", o.out, "Write the PWA system to OUT (.mat or .json)");
   addBoundOptions(cmd, o.xmax, o.umax, "(a number or a comma-separated vector)");
-  cmd->add_option("--solver", o.solver, "Solver family of the options record (matlab, nag, cplex)");
+  cmd->add_option("--solver", o.solver, "Solver family of the options record: matlab (default) or nag");
   cmd->add_flag("--verbose", o.verbose, "Print the messages of the rest partition");
   cmd->add_flag("--no-bounds", o.noBounds, "Do not append the box bounds to every region");
+  cmd->add_flag("-q,--quiet", o.quiet, "Do not print the library's text (warnings and errors stay)");
   cmd->add_option("--tighteps", o.tighteps, "Tolerance with which the merging compares regions");
   cmd->add_option("--var", o.var, "Variable (MAT) or top-level field (JSON) holding the model");
   cmd->add_option("--plot", o.plot, "Also draw the partition into this SVG file");
-  cmd->add_option("--check", o.checkSamples, "Also run the sampling check with N points")
-      ->check(CLI::PositiveNumber);
-  cmd->add_option("--seed", o.seed, "Seed of the sampling check (default 1)");
+  cmd->add_option("--check", o.checkSamples, "Also run the sampling check with N points");
+  addCheckOptions(cmd, o.seed, o.maxUncovered);
   cmd->add_option("--mat-version", o.matVersion, "MAT-file version of OUT: 5, 7 (default) or 7.3");
   return cmd;
 }
@@ -72,36 +75,44 @@ int runConvert(const ConvertOptions& o) {
   const io::MatVersion version = matVersion(o.matVersion);
   if (!o.out.empty() && !hasExtension(o.out, ".mat") && !hasExtension(o.out, ".json"))
     throw UsageError("-o: the output file must end in .mat or .json: " + o.out);
-  if (!o.plot.empty() && !hasExtension(o.plot, ".svg"))
-    throw UsageError("--plot: the picture file must end in .svg: " + o.plot);
+  if (!o.plot.empty()) requireSvgName(o.plot, "--plot");
+  // The check's options are read even when no check runs, so that a bad one is not ignored.
+  const CheckRequest checkAsked = checkRequest("--check", o.checkSamples.value_or("1"), o.seed,
+                                               o.maxUncovered, o.solver.value_or("matlab"));
+  const std::optional<CheckRequest> check = o.checkSamples ? std::optional(checkAsked) : std::nullopt;
+  const Array options = optionsRecord(o);
 
-  const Array S = io::readModelRecord(o.model, o.var);
+  const Array S = readingFile(o.model, [&] { return io::readModelRecord(o.model, o.var); });
   const MldSystem mld = io::checkModel(S, o.model);
 
-  EmbeddedHost host(std::cout, std::cerr);
+  LibraryOutput text(std::cout, std::cerr, o.quiet, isatty(2) && (o.quiet || !isatty(1)));
+  EmbeddedHost host(text.stream(), std::cerr);
   const std::vector<Array> args = {S, xmax ? Array::column(*xmax) : Array(),
-                                   umax ? Array::column(*umax) : Array(), optionsRecord(o)};
+                                   umax ? Array::column(*umax) : Array(), options};
   io::ConversionResult result;
   try {
     result.P = gateway::callTessela(host, 1, args).at(0);
   } catch (const Error& e) {
-    std::cout.flush();
+    text.finish();
     std::cerr << "Error: " << e.what() << "\n";
     return 1;
   }
+  text.finish();
   result.MILPiter = globalOf(host, "MILPiter");
   result.LPiter = globalOf(host, "LPiter");
   result.REGiter = globalOf(host, "REGiter");
-  if (!o.out.empty()) io::writeResult(o.out, result, version);
-
-  if (o.plot.empty() && !o.checkSamples) return 0;
   const PwaSystem P = pwaFromArray(result.P);
+  if (!o.out.empty()) {
+    io::writeResult(o.out, result, version);
+    std::cout << "Wrote " << o.out << ": " << P.n() << (P.n() == 1 ? " region" : " regions") << "\n";
+  }
+  if (o.plot.empty() && !check) return 0;
   // The box the conversion covered, whether or not its rows were appended.
   const Vector fallback = Vector::Constant(1, defaultBound);
   const PwaDimensions dims{mld.nx, mld.nxr, mld.nxb, mld.nu, mld.nur, mld.nub};
   const Box box = boxFromBounds(dims, xmax ? *xmax : fallback, umax ? *umax : fallback);
   if (!o.plot.empty()) writePlot(o.plot, P, box, {});
-  if (o.checkSamples) return runSamplingCheck(host, mld, P, box, *o.checkSamples, o.seed, o.solver.value_or("matlab"));
+  if (check) return runSamplingCheck(host, mld, P, box, *check);
   return 0;
 }
 

@@ -1,20 +1,52 @@
 // tessela: convert MLD model files into PWA systems, draw the partition, check the result.
 // Exit status: 0 success, 1 a failing file, conversion or check, 2 a usage mistake.
 #include <iostream>
+#include <new>
+#include <regex>
+#include <string_view>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
 
+namespace {
+
+constexpr std::string_view commandNames[] = {"convert", "plot", "check"};
+
+// CLI11's messages in plain words where its own are cryptic; the others as they are.
+std::string plainMessage(const CLI::Error& e) {
+  static const std::regex atMost(R"((\S+): At Most 1 required but received (\d+))");
+  std::smatch m;
+  const std::string text = e.what();
+  if (std::regex_match(text, m, atMost)) return m[1].str() + " is given " + m[2].str() + " times; give it once";
+  return text;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace tessela::cli;
   CLI::App app{"tessela - conversion of MLD hybrid systems into piecewise affine form"};
+  app.set_version_flag("--version", "tessela " TESSELA_VERSION_TEXT);
   app.require_subcommand(1);
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "tessela: " + plainMessage(e) + "\nRun with --help for more information.\n";
+  });
   ConvertOptions convert;
   PlotOptions plot;
   CheckOptions check;
   CLI::App* convertCmd = addConvertCommand(app, convert);
   CLI::App* plotCmd = addPlotCommand(app, plot);
   CLI::App* checkCmd = addCheckCommand(app, check);
+  if (argc > 1 && argv[1][0] != '-') {
+    const std::string_view word = argv[1];
+    bool known = false;
+    for (std::string_view name : commandNames) known = known || word == name;
+    if (!known) {
+      std::cerr << "tessela: unknown command '" << word << "' (the commands are convert, plot and check)\n"
+                << "Run with --help for more information.\n";
+      return 2;
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -28,6 +60,10 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::cerr << "tessela: " << e.what() << "\nRun with --help for more information.\n";
     return 2;
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::cerr << "Error: out of memory (an input file declares more data than this machine can hold)\n";
+    return 1;
   } catch (const std::exception& e) {
     std::cout.flush();
     std::cerr << "Error: " << e.what() << "\n";

@@ -16,9 +16,10 @@ CLI::App* addPlotCommand(CLI::App& app, PlotOptions& o) {
 }
 
 int runPlot(const PlotOptions& o) {
+  requireSvgName(o.out, "-o");
   const std::optional<Vector> xmax = boundOption(o.xmax, "--xmax");
   const std::optional<Vector> umax = boundOption(o.umax, "--umax");
-  const PwaSystem P = io::readPwa(o.pwa, o.var);
+  const PwaSystem P = readingFile(o.pwa, [&] { return io::readPwa(o.pwa, o.var); });
   writePlot(o.out, P, resolveBox(P, xmax, umax), {o.axes, o.at});
   return 0;
 }

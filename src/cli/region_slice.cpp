@@ -171,6 +171,10 @@ Polygon sliceRegion(const PwaRegion& R, const SliceSpec& s) {
   return poly;
 }
 
+bool isBinaryCoordinate(const PwaDimensions& d, int k) {
+  return (k >= d.nxr && k < d.nx) || k >= d.nx + d.nur;
+}
+
 std::vector<int> dynamicsClasses(const PwaSystem& P) {
   std::vector<int> cls(P.regions.size(), -1);
   std::vector<std::size_t> representative;

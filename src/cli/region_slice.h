@@ -26,6 +26,9 @@ std::optional<Box> boxFromBoundRows(const PwaSystem& P);
 // [-0.1, 1.1] for the binary ones (as the bound rows have them). Scalars are repeated.
 Box boxFromBounds(const PwaDimensions& d, const Vector& xmax, const Vector& umax);
 
+// Whether coordinate k of z = [x; u] (0-based) is a binary state or a binary input.
+bool isBinaryCoordinate(const PwaDimensions& d, int k);
+
 // "x1" ... "xnx", "u1" ... "unu", in the order of z.
 std::vector<std::string> variableNames(const PwaDimensions& d);
 

@@ -31,8 +31,10 @@ const ExampleCase examples[] = {
     {"tank_valve.json", "--xmax 10,1 --umax 1,1", -1},
 };
 
+// The library's text of a convert run: without the timing and the tool's "Wrote" lines.
 std::string withoutTiming(const std::string& s) {
-  return std::regex_replace(s, std::regex("Elapsed time to compute TESSELA: *[0-9.]+ s"), "");
+  return std::regex_replace(std::regex_replace(s, std::regex("Elapsed time to compute TESSELA: *[0-9.]+ s"), ""),
+                            std::regex("Wrote [^\n]*\n"), "");
 }
 
 TEST_F(CliTest, EveryExampleConvertsToTheSameRecordInEveryFormat) {
@@ -44,6 +46,8 @@ TEST_F(CliTest, EveryExampleConvertsToTheSameRecordInEveryFormat) {
     EXPECT_EQ(json.out.rfind("\n\nTESSELA - ", 0), 0u) << json.out;
     EXPECT_EQ(json.err, "");
     const Array P = readPwaRecord(path("out.json"));
+    const int n = static_cast<int>(P.field("n").scalarValue());
+    EXPECT_TRUE(contains(json.out, "\n\nWrote out.json: " + std::to_string(n) + " region"));
     if (c.regions >= 0) {
       EXPECT_TRUE(contains(json.out, "Total number of regions: " + std::to_string(c.regions) + "\n\n"));
       EXPECT_EQ(P.field("n").scalarValue(), c.regions);
@@ -173,9 +177,18 @@ TEST_F(CliTest, UsageMistakesExitTwo) {
       {"convert " + model + " --plot out.png", "must end in .svg"},
       {"convert " + model + " --mat-version 6", "--mat-version"},
       {"convert " + model + " --frobnicate", "frobnicate"},
-      {"convert " + model + " --check 0", "check"},
+      {"convert " + model + " --check 0", "--check: '0' is too small (at least 1)"},
+      {"convert " + model + " --check 1e3", "--check: '1e3' is not a whole number"},
+      {"convert " + model + " --xmax 1 --xmax 2", "--xmax is given 2 times; give it once"},
+      {"convert " + model + " --xmax 1e-400", "--xmax: '1e-400' is too small for a double"},
+      {"convert " + model + " --tighteps 1" + std::string(309, '0'), "is too large for a double"},
+      {"convert " + model + " --seed -1", "--seed: '-1' is too small (at least 0)"},
+      {"convert " + model + " --check 5 --max-uncovered 2", "--max-uncovered: '2' is not a share from 0 to 1"},
+      {"frobnicate", "unknown command 'frobnicate'"},
       {"plot", "PWA"},
+      {"plot p.json -o g.png", "-o: the picture file must end in .svg"},
       {"check " + model, "PWA"},
+      {"check " + model + " p.json --samples 0", "--samples: '0' is too small (at least 1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -184,7 +197,39 @@ TEST_F(CliTest, UsageMistakesExitTwo) {
     EXPECT_TRUE(contains(r.err + r.out, c.part)) << r.err;
   }
   EXPECT_EQ(run("--help").status, 0);
-  EXPECT_EQ(run("convert --help").status, 0);
+  const RunResult help = run("convert --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_FALSE(contains(help.out, "cplex"));  // refused by the conversion, so not offered
+  const RunResult version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("tessela [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+}
+
+TEST_F(CliTest, QuietConvertPrintsOnlyTheToolsOwnLines) {
+  const RunResult r = run("convert '" + example("two_mode_rotation.json") + "' --xmax 10 -q -o p.json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Wrote p.json: 2 regions\n");
+  EXPECT_EQ(r.err, "Warning: No bounds on u specified -- Assuming default\n");  // warnings stay
+}
+
+// A result with a region taken out leaves points of the box in no region: check must fail
+// unless --max-uncovered allows that share.
+TEST_F(CliTest, CheckFailsWhenPointsLieInNoRegion) {
+  const std::string model = "'" + example("two_mode_rotation.json") + "'";
+  ASSERT_EQ(run("convert " + model + " --xmax 10 --umax 1 -q -o p.json").status, 0);
+  Array P = readPwaRecord(path("p.json"));
+  for (const char* cell : {"A", "B", "f", "Hx", "Hu", "K", "AL", "BL", "fL", "logic"})
+    P.setField(cell, Array::cellRow({P.field(cell).cellAt(0)}));
+  P.setField("n", Array::scalar(1));
+  writeResult(path("half.json"), {P, Array(), Array(), Array()});
+  const RunResult whole = run("check " + model + " p.json --samples 200");
+  EXPECT_EQ(whole.status, 0) << whole.out;
+  const RunResult half = run("check " + model + " half.json --samples 200");
+  EXPECT_EQ(half.status, 1) << half.out;
+  EXPECT_TRUE(contains(half.out, "Result: FAILED (points in no region; see --max-uncovered)")) << half.out;
+  EXPECT_TRUE(std::regex_search(half.out, std::regex("uncovered share +0\\.[0-9]+ of [0-9]+ feasible points")))
+      << half.out;
+  EXPECT_EQ(run("check " + model + " half.json --samples 200 --max-uncovered 0.9").status, 0);
 }
 
 TEST_F(CliTest, PlotReadsBothFormatsAndHonoursTheSlice) {

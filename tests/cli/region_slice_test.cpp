@@ -167,5 +167,64 @@ TEST(PlotPartition, DrawsEachRegionMeetingTheSliceWithItsLabel) {
   EXPECT_EQ(plotPartition(P, req).missing, (std::vector<int>{1, 2}));
 }
 
+// Regions over x1 in [-1, 1] and a binary x2: region k holds x2 = k % 2 and has dynamics f = k
+// (or one shared dynamics), all with the bound rows.
+PwaSystem bandRegions(int count, bool sharedDynamics) {
+  PwaSystem P;
+  P.dims = PwaDimensions{2, 1, 1, 0, 0, 0};
+  for (int k = 0; k < count; ++k) {
+    PwaRegion R;
+    R.Hx = (Matrix(4, 2) << 1, 0, -1, 0, 0, 1, 0, -1).finished();
+    R.Hu = Matrix::Zero(4, 0);
+    const double v = k % 2;
+    R.K = (Vector(4) << 1, 1, v + 0.5, 0.5 - v).finished();
+    R.A = Matrix::Constant(1, 1, 1);
+    R.B = Matrix::Zero(1, 0);
+    R.f = Vector::Constant(1, sharedDynamics ? 0 : k);
+    R.AL = Matrix::Zero(1, 1);
+    R.BL = Matrix::Zero(1, 0);
+    R.fL = Vector::Constant(1, v);
+    P.regions.push_back(R);
+  }
+  return P;
+}
+
+PlotRequest bandRequest() {
+  PlotRequest req;
+  req.box = {(Vector(2) << -1, -0.1).finished(), (Vector(2) << 1, 1.1).finished()};
+  req.at = Vector::Zero(2);
+  return req;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(PlotPartition, DrawsABinaryCoordinateAtItsTwoValuesOnly) {
+  const PlotResult r = plotPartition(bandRegions(2, false), bandRequest());
+  EXPECT_EQ(r.drawn, (std::vector<int>{1, 2}));
+  EXPECT_EQ(occurrences(r.svg, "data-region=\"1\""), 1u);
+  // The vertical axis has the ticks 0 and 1 and nothing between them.
+  EXPECT_EQ(occurrences(r.svg, "text-anchor=\"end\">"), 2u);
+  EXPECT_EQ(occurrences(r.svg, "text-anchor=\"end\">0.5<"), 0u);
+}
+
+TEST(PlotPartition, LegendListsTheDrawnDynamicsAndCountsWhatDoesNotFit) {
+  PwaSystem P = bandRegions(3, false);
+  P.regions[2].K(0) = -5;  // x1 <= -5: outside the box, so not drawn
+  const PlotResult few = plotPartition(P, bandRequest());
+  EXPECT_EQ(few.missing, (std::vector<int>{3}));
+  EXPECT_NE(few.svg.find(">region 1<"), std::string::npos);
+  EXPECT_NE(few.svg.find(">region 2<"), std::string::npos);
+  EXPECT_EQ(few.svg.find(">region 3<"), std::string::npos);
+
+  const PlotResult many = plotPartition(bandRegions(60, false), bandRequest());
+  EXPECT_NE(many.svg.find(" more dynamics</text>"), std::string::npos);
+  const PlotResult shared = plotPartition(bandRegions(60, true), bandRequest());
+  EXPECT_NE(shared.svg.find(" more</text>"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tessela::cli
