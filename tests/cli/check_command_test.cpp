@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "cli_runner.h"
 #include "io/model_files.h"
 
@@ -42,14 +44,18 @@ TEST_F(CheckTest, WrongDynamicsFailWithStatusOne) {
   EXPECT_TRUE(contains(r.out, "Result: FAILED (wrong dynamics)"));
 }
 
-TEST_F(CheckTest, MissingRegionIsReportedAsCoverageGap) {
+// Points of the box in no region fail the check unless --max-uncovered allows their share.
+TEST_F(CheckTest, MissingRegionFailsAsCoverageGap) {
   PwaSystem P = readPwa(path("good.json"));
   P.regions.pop_back();
   writePwa("gap.mat", P);
   const RunResult r = run("check " + model + " gap.mat --samples 200");
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_FALSE(contains(r.out, "coverage gaps         0"));
-  EXPECT_TRUE(contains(r.out, "see the faults above"));
+  EXPECT_TRUE(contains(r.out, "Result: FAILED (points in no region; see --max-uncovered)")) << r.out;
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("uncovered share +0\\.[0-9]+ of [0-9]+ feasible points")))
+      << r.out;
+  EXPECT_EQ(run("check " + model + " gap.mat --samples 200 --max-uncovered 0.9").status, 0);
 }
 
 TEST_F(CheckTest, ConvertRunsTheCheckAfterwards) {

@@ -212,25 +212,6 @@ TEST_F(CliTest, QuietConvertPrintsOnlyTheToolsOwnLines) {
   EXPECT_EQ(r.err, "Warning: No bounds on u specified -- Assuming default\n");  // warnings stay
 }
 
-// A result with a region taken out leaves points of the box in no region: check must fail
-// unless --max-uncovered allows that share.
-TEST_F(CliTest, CheckFailsWhenPointsLieInNoRegion) {
-  const std::string model = "'" + example("two_mode_rotation.json") + "'";
-  ASSERT_EQ(run("convert " + model + " --xmax 10 --umax 1 -q -o p.json").status, 0);
-  Array P = readPwaRecord(path("p.json"));
-  for (const char* cell : {"A", "B", "f", "Hx", "Hu", "K", "AL", "BL", "fL", "logic"})
-    P.setField(cell, Array::cellRow({P.field(cell).cellAt(0)}));
-  P.setField("n", Array::scalar(1));
-  writeResult(path("half.json"), {P, Array(), Array(), Array()});
-  const RunResult whole = run("check " + model + " p.json --samples 200");
-  EXPECT_EQ(whole.status, 0) << whole.out;
-  const RunResult half = run("check " + model + " half.json --samples 200");
-  EXPECT_EQ(half.status, 1) << half.out;
-  EXPECT_TRUE(contains(half.out, "Result: FAILED (points in no region; see --max-uncovered)")) << half.out;
-  EXPECT_TRUE(std::regex_search(half.out, std::regex("uncovered share +0\\.[0-9]+ of [0-9]+ feasible points")))
-      << half.out;
-  EXPECT_EQ(run("check " + model + " half.json --samples 200 --max-uncovered 0.9").status, 0);
-}
 
 TEST_F(CliTest, PlotReadsBothFormatsAndHonoursTheSlice) {
   const std::string model = "'" + example("tank_valve.json") + "' --xmax 10,1 --umax 1,1";
