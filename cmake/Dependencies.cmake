@@ -3,9 +3,14 @@ find_package(Eigen3 3.3 REQUIRED NO_MODULE)
 
 find_path(GLPK_INCLUDE_DIR glpk.h REQUIRED)
 find_library(GLPK_LIBRARY glpk REQUIRED)
-add_library(glpk::glpk UNKNOWN IMPORTED)
-set_target_properties(glpk::glpk PROPERTIES IMPORTED_LOCATION ${GLPK_LIBRARY}
-                                            INTERFACE_INCLUDE_DIRECTORIES ${GLPK_INCLUDE_DIR})
+# A shared object loaded into a host that has a GLPK of its own (Octave's glpk) sets the target
+# property TESSELA_PRIVATE_GLPK: it links its own copy, tessela_glpk_private (src/gateway/mex),
+# with the symbols kept local, so that the two never share a GLPK environment.
+find_library(GLPK_STATIC_LIBRARY libglpk.a)
+add_library(glpk::glpk INTERFACE IMPORTED)
+set_target_properties(glpk::glpk PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${GLPK_INCLUDE_DIR})
+target_link_libraries(glpk::glpk INTERFACE
+  "$<IF:$<BOOL:$<TARGET_PROPERTY:TESSELA_PRIVATE_GLPK>>,tessela_glpk_private,${GLPK_LIBRARY}>")
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
