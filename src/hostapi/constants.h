@@ -124,6 +124,10 @@ inline constexpr const char* glpkInternalError = "%s: GLPK stopped with an inter
 inline constexpr std::array<std::string_view, 17> pwaFields = {
     "n", "A", "B", "f", "Hx", "Hu", "K", "AL", "BL", "fL", "logic",
     "nx", "nxr", "nxb", "nu", "nur", "nub"};
+// The fields of the MLD record that the conversion reads; a model file may hold others.
+inline constexpr std::array<std::string_view, 18> mldFields = {
+    "nx", "nxr", "nxb", "nu", "nur", "nub", "nd", "nz", "ne",
+    "A", "B1", "B2", "B3", "E1", "E2", "E3", "E4", "E5"};
 inline constexpr std::string_view solverMatlab = "matlab";
 inline constexpr std::string_view solverNag = "nag";
 inline constexpr std::string_view solverCplex = "cplex";

@@ -1,10 +1,13 @@
 #include "io/model_files.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "hostapi/constants.h"
 #include "hostapi/error.h"
 #include "io/atomic_file.h"
 #include "io/json_text.h"
@@ -52,18 +55,32 @@ Array readMatStruct(const std::string& path, const std::string& var, const std::
   return a;
 }
 
-// The record at the top-level field `key`, or the whole object when `key` is empty.
-Array readJsonRecord(const std::string& path, const std::string& key, const std::string& root) {
+// The object's fields named in `fields`, in the file's order; the others are not read at all,
+// whatever they hold.
+Json onlyFields(const Json& j, const auto& fields) {
+  Json kept = Json::object();
+  for (const auto& [key, value] : j.items())
+    if (std::find(fields.begin(), fields.end(), key) != fields.end()) kept[key] = value;
+  return kept;
+}
+
+// The record at the top-level field `key`, or the whole object when `key` is empty; of a
+// model only the MLD fields are read.
+Array readJsonRecord(const std::string& path, const std::string& key, const std::string& root,
+                     bool model) {
   const Json j = readJsonFile(path);
   if (!j.is_object()) throw Error(path + ": the file must hold one JSON object");
-  if (key.empty()) return arrayFromJson(j, root);
-  if (!j.contains(key)) throw Error(path + ": has no top-level field \"" + key + "\"");
-  if (!j.at(key).is_object())
+  if (!key.empty() && !j.contains(key)) throw Error(path + ": has no top-level field \"" + key + "\"");
+  const Json& record = key.empty() ? j : j.at(key);
+  if (!record.is_object())
     throw Error(path + ": the top-level field \"" + key + "\" must be an object");
-  return arrayFromJson(j.at(key), root);
+  return arrayFromJson(model ? onlyFields(record, text::mldFields) : record, root);
 }
 
 Array withFileName(const std::string& path, const auto& read) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw Error(path + ": is a directory; give a model or result file (.mat or .json)");
   try {
     return read();
   } catch (const Error& e) {
@@ -90,7 +107,7 @@ std::string readTextFile(const std::string& path) {
 Array readModelRecord(const std::string& path, const std::string& var) {
   return withFileName(path, [&] {
     if (formatOf(path) == FileFormat::Mat) return readMatStruct(path, var, "S", "MLD system");
-    return readJsonRecord(path, var, var.empty() ? "S" : var);
+    return readJsonRecord(path, var, var.empty() ? "S" : var, true);
   });
 }
 
@@ -113,7 +130,7 @@ MldSystem checkModel(const Array& S, const std::string& path) {
 Array readPwaRecord(const std::string& path, const std::string& var) {
   return withFileName(path, [&] {
     if (formatOf(path) == FileFormat::Mat) return readMatStruct(path, var, "P", "PWA system");
-    if (!var.empty()) return readJsonRecord(path, var, var);
+    if (!var.empty()) return readJsonRecord(path, var, var, false);
     const Json j = readJsonFile(path);
     if (!j.is_object()) throw Error(path + ": the file must hold one JSON object");
     if (j.contains("P") && j.at("P").is_object()) return arrayFromJson(j.at("P"), "P");

@@ -49,11 +49,17 @@ std::string errorOf(const std::function<void()>& f) {
   return "(no error)";
 }
 
-TEST_F(ModelFilesTest, JsonModelIsReadWithItsDescriptionIgnored) {
-  const MldSystem S = readModel(write("m.json", smallModel));
-  EXPECT_EQ(S.nx, 1);
-  EXPECT_EQ(S.E2.rows(), 2);
-  EXPECT_EQ(S.E5(1), 1);
+TEST_F(ModelFilesTest, JsonModelIsReadWithOtherFieldsIgnoredWhateverTheyHold) {
+  std::string extra = smallModel;
+  extra.replace(extra.find("\"nx\""), 0,
+                R"("notes": null, "meta": {"by": [1, "a"]}, "C": [[1, 2], [3]], "ok": true, )");
+  for (const std::string& text : {std::string(smallModel), extra}) {
+    const MldSystem S = readModel(write("m.json", text));
+    EXPECT_EQ(S.nx, 1);
+    EXPECT_EQ(S.E2.rows(), 2);
+    EXPECT_EQ(S.E5(1), 1);
+  }
+  EXPECT_EQ(readModelRecord(write("m.json", extra)).fieldNames().size(), 18u);
 }
 
 TEST_F(ModelFilesTest, JsonModelErrorsNameFileFieldAndProblem) {
@@ -87,6 +93,9 @@ TEST_F(ModelFilesTest, JsonModelErrorsNameFileFieldAndProblem) {
   }
   EXPECT_NE(errorOf([&] { readModel(path("absent.json")); }).find("absent.json: cannot be opened"),
             std::string::npos);
+  EXPECT_EQ(errorOf([&] { readModel(dir.string()); }),
+            dir.string() + ": is a directory; give a model or result file (.mat or .json)");
+  EXPECT_NE(errorOf([&] { readPwa(dir.string()); }).find(": is a directory;"), std::string::npos);
 }
 
 TEST_F(ModelFilesTest, MatModelIsTheNamedTheSOrTheOnlyStruct) {
