@@ -1,0 +1,41 @@
+// Generated MLD models for tests and benchmarks, each with the box to convert it in. The
+// generators are part of the stored golden output: changing one changes its expected result.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hostapi/linalg.h"
+#include "model/mld.h"
+
+namespace tessela::testing {
+
+struct TestModel {
+  std::string name;
+  MldSystem S;
+  Vector xmax, umax;
+};
+
+// Three tanks in a row: levels h1..h3 (deviations from the pipe height), pump flows into tanks
+// 1 and 3, binary valves in the lower pipes 1-2 and 2-3 and in the outlet of tank 3; the upper
+// pipes carry water only above their height. 64 modes.
+TestModel tank3();
+
+// k binary switches: d = [x >= 0] feeds a delay line of k - 1 binary states, and the real state
+// x+ = 0.8 x + u + sum of weights of the stored bits. 2^k modes, none with the dynamics of another.
+TestModel chain(int k);
+
+// An n-by-n grid of cells over two real states (thresholds at equal steps, one real input),
+// each cell with its own offset in the update: n^2 modes.
+TestModel grid(int n);
+
+// A seeded random PWA system in MLD form: 1 or 2 real states, one real input, one or two
+// random hyperplanes switching the update between random affine maps.
+TestModel randomPwa(unsigned seed);
+
+// A thermostat: temperature T (real state), heater h (binary state), ambient disturbance w (real
+// input), enable e (binary input); the heater switches on below T = -1 and off above T = 1
+// while enabled, and keeps its state between the two.
+TestModel thermostat();
+
+}  // namespace tessela::testing
