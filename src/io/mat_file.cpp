@@ -31,9 +31,26 @@ void installMatioLog() {
   lastMatioMessage().clear();
 }
 
+// A value after "key:" in one of the lines of `text`, trimmed; empty when there is none.
+std::string lineValue(const std::string& text, const std::string& key) {
+  const std::size_t at = text.find(key);
+  if (at == std::string::npos) return "";
+  const std::size_t start = text.find_first_not_of(' ', at + key.size());
+  const std::size_t end = text.find('\n', at);
+  return start == std::string::npos || (end != std::string::npos && start >= end)
+             ? ""
+             : text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// matio's last message as one line: HDF5's error stacks span several lines, of which the
+// "major" and "minor" parts say what went wrong.
 std::string matioDetail() {
   const std::string& m = lastMatioMessage();
-  return m.empty() ? "" : " (" + m + ")";
+  if (m.empty()) return "";
+  const std::string major = lineValue(m, "major:"), minor = lineValue(m, "minor:");
+  if (!major.empty() || !minor.empty())
+    return " (HDF5: " + major + (major.empty() || minor.empty() ? "" : ": ") + minor + ")";
+  return " (" + m.substr(0, m.find('\n')) + ")";
 }
 
 struct FileCloser {

@@ -91,6 +91,16 @@ TEST_F(MatFileTest, UnreadableFilesNameTheFileAndTheProblem) {
     fs::copy_file(full, cuts.back());
     fs::resize_file(cuts.back(), fs::file_size(full) * 2 / 3);
   }
+  // A v7.3 file with bytes overwritten inside its HDF5 data: HDF5's error stack must come back
+  // as one line.
+  const std::string damaged = path("damaged73.mat");
+  writeMatFile(damaged, {{"S", sampleRecord()}}, MatVersion::v73);
+  {
+    std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+    const auto size = static_cast<std::streamoff>(fs::file_size(damaged));
+    f.seekp(size / 2);
+    for (std::streamoff k = size / 2; k < size; ++k) f.put('\xff');
+  }
 
   struct Case {
     std::string file, var, message;
@@ -102,6 +112,7 @@ TEST_F(MatFileTest, UnreadableFilesNameTheFileAndTheProblem) {
       {cuts[0], "S", cuts[0] + ": is truncated"},
       {cuts[1], "S", cuts[1] + ": is truncated"},
       {cuts[2], "S", cuts[2] + ": is truncated"},
+      {damaged, "S", damaged + ": "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -110,6 +121,7 @@ TEST_F(MatFileTest, UnreadableFilesNameTheFileAndTheProblem) {
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+      EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
     }
   }
 }
