@@ -24,6 +24,9 @@ struct ConvertOptions {
   bool verbose = false;           // per-facet progress messages
   bool bounds = true;             // append the box rows to every region
   double tighteps = 1e-6;         // tolerance with which the merging compares dynamics
+  std::string merge = "greedy";   // "greedy", "optimal" (fewest regions) or "none"
+  double mergenodes = 100000;     // budget of the optimal merge's search: nodes, seconds
+  double mergetime = 60;
 };
 
 struct ConvertResult {

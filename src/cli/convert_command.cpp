@@ -29,13 +29,22 @@ Array optionsRecord(const ConvertOptions& o) {
   if (o.solver) options.setField(optionSolver, Array::text(*o.solver));
   if (o.verbose) options.setField(optionVerbose, Array::scalar(1));
   if (o.noBounds) options.setField(optionBounds, Array::scalar(0));
-  if (o.tighteps) {
+  struct Number {
+    const std::optional<std::string>& given;
+    std::string_view field;
+    const char* flag;
+  };
+  for (const Number& n : {Number{o.tighteps, optionTighteps, "--tighteps"},
+                          Number{o.mergenodes, optionMergeNodes, "--merge-nodes"},
+                          Number{o.mergetime, optionMergeTime, "--merge-time"}}) {
+    if (!n.given) continue;
     try {
-      options.setField(optionTighteps, Array::scalar(parseNumber(*o.tighteps, "--tighteps")));
+      options.setField(n.field, Array::scalar(parseNumber(*n.given, n.flag)));
     } catch (const Error& e) {
       throw UsageError(e.what());
     }
   }
+  if (o.merge) options.setField(optionMerge, Array::text(*o.merge));
   return options.fieldNames().empty() ? Array() : options;
 }
 
@@ -61,6 +70,9 @@ CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& o) {
   cmd->add_flag("--no-bounds", o.noBounds, "Do not append the box bounds to every region");
   cmd->add_flag("-q,--quiet", o.quiet, "Do not print the library's text (warnings and errors stay)");
   cmd->add_option("--tighteps", o.tighteps, "Tolerance with which the merging compares regions");
+  cmd->add_option("--merge", o.merge, "Merge method: greedy (default), optimal or none");
+  cmd->add_option("--merge-nodes", o.mergenodes, "Node budget of the optimal merge (default 100000)");
+  cmd->add_option("--merge-time", o.mergetime, "Time budget of the optimal merge in seconds (default 60)");
   cmd->add_option("--var", o.var, "Variable (MAT) or top-level field (JSON) holding the model");
   cmd->add_option("--plot", o.plot, "Also draw the partition into this SVG file");
   cmd->add_option("--check", o.checkSamples, "Also run the sampling check with N points");

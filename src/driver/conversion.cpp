@@ -4,7 +4,8 @@
 #include "explore/mipmain.h"
 #include "explore/options.h"
 #include "hostapi/error.h"
-#include "merge/region_reduce.h"
+#include "merge/greedy_merge.h"
+#include "merge/optimal_merge.h"
 
 namespace tessela {
 
@@ -38,11 +39,19 @@ void appendBoundRows(PwaSystem& P, const PwaDimensions& d, Vector xmax, Vector u
 }  // namespace
 
 PwaSystem mergeLoop(Context& ctx, PwaSystem P, const ConversionOptions& options) {
-  double nn = 1e10;
-  while (P.n() > 2 && nn > P.n()) {
-    nn = P.n();
-    P = region_reduce(ctx, std::move(P), options).P1;
+  return greedyMerge(ctx, std::move(P), options).P;
+}
+
+PwaSystem mergeRegions(Context& ctx, PwaSystem P, const ConversionOptions& options) {
+  if (options.merge == text::mergeGreedy) return mergeLoop(ctx, std::move(P), options);
+  const int before = P.n();
+  if (options.merge == text::mergeOptimal) {
+    OptimalMergeResult r = optimalMerge(ctx, P, options);
+    if (r.cutShort)
+      ctx.warning(format(text::mergeCutShort, static_cast<int>(r.nodes), r.seconds));
+    P = std::move(r.P);
   }
+  ctx.display(format(text::mergeReport, options.merge.c_str(), before, P.n()));
   return P;
 }
 
@@ -71,7 +80,7 @@ Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const V
   d.nub = S.nub;
   P.dims = d;
 
-  P = mergeLoop(ctx, std::move(P), opts);
+  P = mergeRegions(ctx, std::move(P), opts);
   if (options.isStruct() && options.hasField(optionBounds) &&
       options.field(optionBounds).truth())
     appendBoundRows(P, d, std::move(xmax), std::move(umax));

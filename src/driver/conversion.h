@@ -13,6 +13,11 @@ namespace tessela {
 // count (the first pass runs whenever there are more than two).
 PwaSystem mergeLoop(Context& ctx, PwaSystem P, const ConversionOptions& options);
 
+// The merge that options.merge names: "greedy" the loop above, "optimal" the region-minimal
+// merge (a warning when its search is cut short), "none" no merge; the last two print the
+// line "Merging (method): N regions before, M after".
+PwaSystem mergeRegions(Context& ctx, PwaSystem P, const ConversionOptions& options);
+
 // `options` is the completed options record, `xmax`/`umax` the bound columns, `crA`/`crb` the
 // operating box and `tstart` the clock reading of the first half. Returns the PWA record.
 Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const Vector& crb,

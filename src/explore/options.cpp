@@ -32,6 +32,26 @@ ConversionOptions readOptions(const Array& options) {
       throw Error(format(text::optionTightepsNotNumber, v->describe().c_str()));
     o.tighteps = v->scalarValue();
   }
+  if (const Array* v = optionField(options, optionMerge)) {
+    const bool known = v->isText() && (v->textValue() == text::mergeGreedy ||
+                                       v->textValue() == text::mergeOptimal ||
+                                       v->textValue() == text::mergeNone);
+    if (!known) {
+      const std::string shown = v->isText() ? "\"" + v->textValue() + "\"" : v->describe();
+      throw Error(format(text::optionMergeNotMethod, shown.c_str()));
+    }
+    o.merge = v->textValue();
+  }
+  for (auto [name, slot] : {std::pair{optionMergeNodes, &o.mergenodes},
+                            std::pair{optionMergeTime, &o.mergetime}}) {
+    const Array* v = optionField(options, name);
+    if (v == nullptr) continue;
+    if (!v->isNumeric() || v->numel() != 1 || !(v->scalarValue() > 0)) {
+      const std::string field(name);
+      throw Error(format(text::optionBudgetNotPositive, field.c_str(), v->describe().c_str()));
+    }
+    *slot = v->scalarValue();
+  }
   return o;
 }
 

@@ -14,10 +14,14 @@ struct ConversionOptions {
   std::string solver{"matlab"};
   bool verbose = false;
   double tighteps = 1e-6;
+  std::string merge{"greedy"};  // "greedy", "optimal" or "none"
+  double mergenodes = 100000;   // budget of the optimal merge's search: nodes, seconds
+  double mergetime = 60;
 };
 
-// Reads `solver` (a text), `verbose` (by the truth test of a number or logical) and `tighteps`
-// (a number) from the options record; a missing field keeps its default, a field holding
+// Reads `solver` (a text), `verbose` (by the truth test of a number or logical), `tighteps`
+// (a number), `merge` (one of the three method names) and the positive budgets `mergenodes`
+// and `mergetime` from the options record; a missing field keeps its default, a field holding
 // something unusable is a clear Error naming it.
 ConversionOptions readOptions(const Array& options);
 

@@ -12,6 +12,9 @@ ConvertResult convert(const MldSystem& S, const Vector& xmax, const Vector& umax
   record.setField(optionVerbose, Array::scalar(options.verbose ? 1 : 0));
   record.setField(optionBounds, Array::scalar(options.bounds ? 1 : 0));
   record.setField(optionTighteps, Array::scalar(options.tighteps));
+  record.setField(optionMerge, Array::text(options.merge));
+  record.setField(optionMergeNodes, Array::scalar(options.mergenodes));
+  record.setField(optionMergeTime, Array::scalar(options.mergetime));
   const auto result = gateway::callTessela(
       host, 1, {mldToArray(S), Array::column(xmax), Array::column(umax), record});
   ConvertResult r;

@@ -58,6 +58,19 @@ inline constexpr std::string_view regionPartsMismatch =
     "The rows Hx and Hu of a region must be equally many.";
 inline constexpr std::string_view logicHeightsMismatch =
     "The logic columns of two regions to be joined must have the same number of entries.";
+// The merge methods, the report line of "optimal" and "none" (method, count before, after)
+// and the warning of a search cut short by its budget (nodes searched, seconds).
+inline constexpr std::string_view mergeGreedy = "greedy";
+inline constexpr std::string_view mergeOptimal = "optimal";
+inline constexpr std::string_view mergeNone = "none";
+inline constexpr const char* mergeReport = "Merging (%s): %d regions before, %d after";
+inline constexpr const char* mergeCutShort =
+    "The optimal merge stopped at its budget after %d nodes and %.3g s; the best merge found "
+    "so far is used.";
+inline constexpr const char* optionMergeNotMethod =
+    "options.merge must be \"greedy\", \"optimal\" or \"none\", not %s.";
+inline constexpr const char* optionBudgetNotPositive =
+    "options.%s must be a single positive number, not %s.";
 
 // --- polyhedral toolkit ---
 inline constexpr const char* examiningFacet = "Examining facet %d...\r";
@@ -106,6 +119,7 @@ inline constexpr std::string_view mxErrorId = "tessela:error";
 inline constexpr std::string_view mxBoundsWarningId = "tessela:bounds";
 inline constexpr std::string_view mxRankWarningId = "tessela:rankDeficient";
 inline constexpr std::string_view mxWarningId = "tessela:warning";
+inline constexpr std::string_view mxMergeWarningId = "tessela:merge";
 
 // --- LP status texts ---
 inline constexpr std::string_view statusOk = "ok";
@@ -148,6 +162,12 @@ inline constexpr std::string_view optionTighteps = "tighteps";
 inline constexpr double verboseDefault = 0;
 inline constexpr double boundsDefault = 1;
 inline constexpr double tightepsDefault = 1e-6;
+// The merge method and the budget of the optimal merge's search (nodes, seconds).
+inline constexpr std::string_view optionMerge = "merge";
+inline constexpr std::string_view optionMergeNodes = "mergenodes";
+inline constexpr std::string_view optionMergeTime = "mergetime";
+inline constexpr double mergeNodesDefault = 100000;
+inline constexpr double mergeTimeDefault = 60;
 inline constexpr double defaultBound = 10000;
 
 // The seven host globals, in the order of the global table.

@@ -69,7 +69,8 @@ bool sameDynamics(const PwaRegion& a, const PwaRegion& b, double tighteps) {
   return ((da - db).cwiseAbs().rowwise().sum().array() <= tighteps).all();
 }
 
-RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOptions& options) {
+RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOptions& options,
+                                 bool announce) {
   const std::optional<double> lpsolver = lpsolverCode(options.solver);
   if (!lpsolver) throw Error(format(text::unknownSolver, options.solver.c_str()));
   const int nR = P.n();
@@ -85,7 +86,7 @@ RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOpti
       const PwaRegion& rj = P.regions[static_cast<std::size_t>(j)];
       if (!sameDynamics(ri, rj, options.tighteps)) continue;
       samegain[static_cast<std::size_t>(i)].push_back(j);
-      ctx.display(format(text::sameDynamics, i + 1, j + 1));
+      if (announce) ctx.display(format(text::sameDynamics, i + 1, j + 1));
       try {
         checkCounts(entry::polyunion, 2, 8);
         const PolyunionResult u =
@@ -100,7 +101,7 @@ RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOpti
         ri.logic = std::move(logic);
         out.push_back(j);
         same[static_cast<std::size_t>(i)].push_back(j);
-        ctx.display(format(text::regionsJoined, i + 1, j + 1));
+        if (announce) ctx.display(format(text::regionsJoined, i + 1, j + 1));
       } catch (const Error&) {
         // A refused join: the pair stays apart.
       }

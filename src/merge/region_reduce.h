@@ -23,8 +23,9 @@ struct RegionReduceResult {
 bool sameDynamics(const PwaRegion& a, const PwaRegion& b, double tighteps);
 
 // Joins go through the count check of the polyunion entry and the typed polyunion; a join
-// refused with an Error leaves both regions as they were.
-RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOptions& options);
+// refused with an Error leaves both regions as they were. `announce` false prints nothing.
+RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOptions& options,
+                                 bool announce = true);
 
 // Function-table entry (gateway form): P, options -> P1, same1, samegain1 (indices 1-based).
 std::vector<Array> region_reduce_entry(Context& ctx, int nargout, const std::vector<Array>& args);

@@ -101,6 +101,11 @@ TEST_F(CliTest, OptionsReachTheOptionsRecord) {
   EXPECT_FALSE(contains(run("convert " + model).out, "Examining facet"));
   const RunResult solver = run("convert " + model + " --solver nag");
   EXPECT_EQ(solver.status, 0) << solver.err;
+  const RunResult none = run("convert " + model + " --merge none --merge-nodes 10 --merge-time 1");
+  EXPECT_TRUE(contains(none.out, "Merging (none): 2 regions before, 2 after\n")) << none.out;
+  const RunResult unknown = run("convert " + model + " --merge best");
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_TRUE(contains(unknown.err, "options.merge must be")) << unknown.err;
 }
 
 TEST_F(CliTest, ConversionErrorsExitOneAndLeaveTheOutputAlone) {

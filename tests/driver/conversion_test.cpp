@@ -193,6 +193,10 @@ TEST_F(ConversionTest, UnusableOptionsAreRefusedBeforeTheExploration) {
       {"verbose", Array::record(), "options.verbose"},
       {"tighteps", Array::text("small"), "options.tighteps"},
       {"tighteps", Array::zeros(1, 2), "options.tighteps"},
+      {"merge", Array::text("fewest"), "\"fewest\""},
+      {"merge", Array::scalar(1), "options.merge"},
+      {"mergenodes", Array::scalar(0), "options.mergenodes"},
+      {"mergetime", Array::text("long"), "options.mergetime"},
   };
   for (const Case& c : cases) {
     options = defaultOptions();
@@ -231,6 +235,48 @@ TEST_F(ConversionTest, MergeLoopStopsAtTwoRegionsOrWhenAPassJoinsNothing) {
     EXPECT_EQ(countOf(takeOutput(), "#1 and #2: same affine dynamics\n"), c.passes) << c.name;
     EXPECT_EQ(merged.n(), c.left) << c.name;
   }
+}
+
+// "greedy" is the default, text and record alike; "none" and "optimal" name themselves and the
+// counts in one line before the report; a search cut short warns and keeps the greedy count.
+TEST_F(ConversionTest, MergeMethodsAndTheirReportLine) {
+  const MldSystem S = exampleModel("tank_valve");
+  auto run = [&](const char* method, double nodes) {
+    options = defaultOptions();
+    if (method != nullptr) options.setField("merge", Array::text(method));
+    if (nodes > 0) options.setField("mergenodes", Array::scalar(nodes));
+    const Array P = convert(S, vec({10, 1}), vec({1, 1}));
+    const std::string text = takeOutput();
+    // The elapsed time differs from run to run.
+    return std::pair{P, std::regex_replace(text, std::regex("[0-9]+\\.[0-9]{4} s"), "T s")};
+  };
+  const auto [byDefault, defaultText] = run(nullptr, 0);
+  const auto [greedy, greedyText] = run("greedy", 0);
+  EXPECT_EQ(greedy, byDefault);
+  EXPECT_EQ(greedyText, defaultText);
+  EXPECT_THAT(defaultText, ::testing::Not(HasSubstr("Merging (")));
+  const int greedyCount = static_cast<int>(byDefault.field("n").scalarValue());
+
+  const auto [none, noneText] = run("none", 0);
+  EXPECT_EQ(none.field("n").scalarValue(), 8);
+  EXPECT_THAT(noneText, HasSubstr("Merging (none): 8 regions before, 8 after\n"
+                                  "Elapsed time to compute TESSELA: "));
+  EXPECT_THAT(noneText, ::testing::Not(HasSubstr("same affine dynamics")));
+
+  const auto [optimal, optimalText] = run("optimal", 0);
+  const int optimalCount = static_cast<int>(optimal.field("n").scalarValue());
+  EXPECT_LE(optimalCount, greedyCount);
+  EXPECT_THAT(optimalText, HasSubstr(format("Merging (optimal): 8 regions before, %d after\n",
+                                            optimalCount)));
+  EXPECT_THAT(optimalText, ::testing::Not(HasSubstr("same affine dynamics")));
+  EXPECT_TRUE(host.lastWarning().empty());
+  const SamplingReport check =
+      checkSampling(ctx, S, pwaFromArray(optimal), vec({10, 1}), vec({1, 1}), {.samples = 400});
+  EXPECT_TRUE(check.passed()) << check.summary();
+
+  const auto [cut, cutText] = run("optimal", 1);
+  EXPECT_THAT(host.lastWarning(), HasSubstr("The optimal merge stopped at its budget"));
+  EXPECT_LE(cut.field("n").scalarValue(), greedyCount);
 }
 
 TEST_F(ConversionTest, NagSolverNameGivesTheSameRegions) {

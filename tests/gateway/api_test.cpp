@@ -38,6 +38,16 @@ TEST(ConvertApi, ReturnsTheTypedRecordAndTheCounters) {
   EXPECT_NE(out.str().find("Total number of regions: "), std::string::npos);
 }
 
+TEST(ConvertApi, PassesTheMergeMethod) {
+  ConvertOptions o;
+  o.merge = "none";
+  std::ostringstream out;
+  const ConvertResult r = convert(signSwitch(), Vector::Constant(1, 10), Vector::Constant(1, 1), o, out);
+  EXPECT_NE(out.str().find("Merging (none): " + std::to_string(r.pwa.n()) + " regions before"),
+            std::string::npos)
+      << out.str();
+}
+
 TEST(ConvertApi, RaisesTheLibraryError) {
   ConvertOptions o;
   o.solver = "cplex";

@@ -13,11 +13,16 @@ namespace {
 
 MxPtr mxText(std::string_view s) { return toMx(Array::text(s)); }
 
+// True when the message begins as the format does up to its first conversion.
+bool fromFormat(std::string_view message, std::string_view format) {
+  const std::string_view head = format.substr(0, format.find('%'));
+  return message.substr(0, head.size()) == head;
+}
+
 std::string_view warningId(std::string_view message) {
   if (message == text::noBoundsU || message == text::noBoundsX) return text::mxBoundsWarningId;
-  const std::string_view rank(text::rankDeficient);
-  if (message.substr(0, rank.find('%')) == rank.substr(0, rank.find('%')))
-    return text::mxRankWarningId;
+  if (fromFormat(message, text::rankDeficient)) return text::mxRankWarningId;
+  if (fromFormat(message, text::mergeCutShort)) return text::mxMergeWarningId;
   return text::mxWarningId;
 }
 

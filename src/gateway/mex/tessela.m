@@ -30,6 +30,13 @@
 %                                    (binary components bounded to [-0.1, 1.1])
 %                tighteps  1e-6      tolerance with which the merging compares the
 %                                    dynamics of two regions
+%                merge     "greedy"  "greedy" joins pairs whose union is convex, pass
+%                                    after pass; "optimal" finds the fewest disjoint
+%                                    convex regions per dynamics; "none" keeps the
+%                                    exploration's regions
+%                mergenodes 100000   node budget of the "optimal" search
+%                mergetime 60        its time budget in seconds; a search cut short
+%                                    warns (tessela:merge) and keeps its best merge
 %
 %   Result: P, a record with the fields n, A, B, f, Hx, Hu, K, AL, BL, fL, logic, nx, nxr,
 %   nxb, nu, nur, nub. Region i (1 <= i <= P.n) is the polyhedron

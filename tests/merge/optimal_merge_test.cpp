@@ -1,0 +1,138 @@
+#include "merge/optimal_merge.h"
+
+#include <algorithm>
+#include <set>
+
+#include <gmock/gmock.h>
+
+#include "merge/greedy_merge.h"
+#include "poly/polyreduce.h"
+#include "support/embedded_fixture.h"
+#include "support/merge_properties.h"
+
+namespace tessela {
+namespace {
+
+using testing::box;
+using testing::planar;
+
+struct HandCase {
+  const char* name;
+  std::vector<PwaRegion> regions;
+  int greedy;   // what the greedy merge leaves
+  int optimal;  // the fewest disjoint convex regions, worked out by hand
+};
+
+// Unit squares [i, i+1] x [j, j+1] by (i, j), dynamics a, label = index.
+PwaRegion cell(int i, int j, double a, double label) {
+  return box(i, i + 1, j, j + 1, a, label);
+}
+
+std::vector<HandCase> handCases() {
+  std::vector<PwaRegion> checker, pinwheel;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) checker.push_back(cell(i, j, (i + j) % 2 ? 0.5 : 0.7, 3 * i + j));
+  // Five pieces of one square, no two of which have a convex union.
+  pinwheel = {box(0, 2, 2, 3, 0.5, 1), box(2, 3, 1, 3, 0.5, 2), box(1, 3, 0, 1, 0.5, 3),
+              box(0, 1, 0, 2, 0.5, 4), box(1, 2, 1, 2, 0.5, 5)};
+  return {
+      {"L-shape of three boxes", {cell(0, 0, 0.5, 1), cell(1, 0, 0.5, 2), cell(0, 1, 0.5, 3)},
+       2, 2},
+      // Rows of widths 3 and 2 cut into pieces no two of which join: the square [0,2]^2 and
+      // the box [2,3]x[0,1] describe it with two.
+      {"staircase the greedy order cannot close",
+       {box(1, 3, 0, 1, 0.5, 1), box(0, 1, 0, 2, 0.5, 2), box(1, 2, 1, 2, 0.5, 3)}, 3, 2},
+      {"pinwheel", pinwheel, 5, 1},
+      {"checkerboard of two dynamics", checker, 9, 9},
+      // a | b | a | a: the first a stays apart, the two last join.
+      {"group split by other dynamics",
+       {cell(0, 0, 0.5, 1), cell(1, 0, 0.9, 2), cell(2, 0, 0.5, 3), cell(3, 0, 0.5, 4)}, 3, 3},
+  };
+}
+
+class OptimalMergeTest : public testing::EmbeddedFixture {};
+
+TEST_F(OptimalMergeTest, ReachesTheHandWorkedMinimumAndKeepsEveryProperty) {
+  for (const HandCase& c : handCases()) {
+    SCOPED_TRACE(c.name);
+    const PwaSystem P = planar(c.regions);
+    EXPECT_EQ(greedyMerge(ctx, P, ConversionOptions{}, false).P.n(), c.greedy);
+    const OptimalMergeResult r = optimalMerge(ctx, P, ConversionOptions{});
+    EXPECT_FALSE(r.cutShort);
+    EXPECT_EQ(r.P.n(), c.optimal);
+    testing::expectFaithfulMerge(ctx, P, r.P, 1e-6);
+    EXPECT_EQ(takeOutput(), "");
+  }
+}
+
+// Regions drawn from the same input regions come out in the order of the lowest input index,
+// and the same input gives the same output.
+TEST_F(OptimalMergeTest, OrdersByTheLowestRegionDrawnFromAndIsDeterministic) {
+  const PwaSystem P = planar({cell(5, 0, 0.9, 1), cell(0, 0, 0.5, 2), cell(3, 0, 0.7, 3),
+                              cell(1, 0, 0.5, 4), cell(4, 0, 0.7, 5)});
+  const OptimalMergeResult a = optimalMerge(ctx, P, ConversionOptions{});
+  ASSERT_EQ(a.P.n(), 3);
+  EXPECT_EQ(a.P.regions[0].logic, P.regions[0].logic);
+  EXPECT_EQ(a.P.regions[1].logic, (Matrix(1, 2) << 2, 4).finished());
+  EXPECT_EQ(a.P.regions[2].logic, (Matrix(1, 2) << 3, 5).finished());
+  const OptimalMergeResult b = optimalMerge(ctx, P, ConversionOptions{});
+  for (int i = 0; i < a.P.n(); ++i) {
+    EXPECT_EQ(a.P.regions[static_cast<std::size_t>(i)].Hx, b.P.regions[static_cast<std::size_t>(i)].Hx);
+    EXPECT_EQ(a.P.regions[static_cast<std::size_t>(i)].K, b.P.regions[static_cast<std::size_t>(i)].K);
+  }
+}
+
+// A region split between two merged regions lists its mode in both.
+TEST_F(OptimalMergeTest, ARegionCutByTheMergeListsItsModeInEveryPart) {
+  // The staircase: either two-region answer cuts one of the three boxes.
+  const PwaSystem P = planar({box(1, 3, 0, 1, 0.5, 1), box(0, 1, 0, 2, 0.5, 2),
+                              box(1, 2, 1, 2, 0.5, 3)});
+  const OptimalMergeResult r = optimalMerge(ctx, P, ConversionOptions{});
+  ASSERT_EQ(r.P.n(), 2);
+  std::multiset<double> listed;
+  for (const PwaRegion& region : r.P.regions)
+    listed.insert(region.logic.data(), region.logic.data() + region.logic.size());
+  EXPECT_EQ(listed.size(), 4U);
+  for (double label : {1, 2, 3}) EXPECT_GE(listed.count(label), 1U) << label;
+}
+
+// Slabs of 1e-7 between regions of one group close as the greedy join closes them; a slab of
+// other dynamics keeps the group apart.
+TEST_F(OptimalMergeTest, FillsTheExplorationSlabsOnlyBetweenRegionsOfOneGroup) {
+  const double gap = 1e-7;
+  const PwaSystem joined = planar({box(0, 1, 0, 1, 0.5, 1), box(1 + gap, 2, 0, 1, 0.5, 2)});
+  EXPECT_EQ(optimalMerge(ctx, joined, ConversionOptions{}).P.n(), 1);
+  const PwaSystem apart = planar({box(0, 1, 0, 1, 0.5, 1), box(1, 1.5, 0, 1, 0.9, 2),
+                                  box(1.5, 2, 0, 1, 0.5, 3)});
+  EXPECT_EQ(optimalMerge(ctx, apart, ConversionOptions{}).P.n(), 3);
+  // Space that no region covers is never filled: two boxes with a hole between them.
+  const PwaSystem hole = planar({box(0, 1, 0, 1, 0.5, 1), box(1.5, 2, 0, 1, 0.5, 2)});
+  EXPECT_EQ(optimalMerge(ctx, hole, ConversionOptions{}).P.n(), 2);
+}
+
+// A budget of one node stops the search at once: the greedy result stands.
+TEST_F(OptimalMergeTest, ASearchCutShortKeepsTheGreedyResult) {
+  ConversionOptions o;
+  o.mergenodes = 1;
+  const PwaSystem P = planar({box(0, 2, 2, 3, 0.5, 1), box(2, 3, 1, 3, 0.5, 2),
+                              box(1, 3, 0, 1, 0.5, 3), box(0, 1, 0, 2, 0.5, 4),
+                              box(1, 2, 1, 2, 0.5, 5)});
+  const OptimalMergeResult r = optimalMerge(ctx, P, o);
+  EXPECT_TRUE(r.cutShort);
+  EXPECT_EQ(r.P.n(), 5);
+  testing::expectFaithfulMerge(ctx, P, r.P, 1e-6);
+}
+
+// A region without interior takes no part in the search and is kept as it is.
+TEST_F(OptimalMergeTest, KeepsARegionWithoutInterior) {
+  const PwaSystem P = planar({box(0, 2, 2, 3, 0.5, 1), box(2, 3, 1, 3, 0.5, 2),
+                              box(1, 3, 0, 1, 0.5, 3), box(0, 1, 0, 2, 0.5, 4),
+                              box(1, 2, 1, 2, 0.5, 5), box(10, 10, 0, 1, 0.5, 6)});
+  const OptimalMergeResult r = optimalMerge(ctx, P, ConversionOptions{});
+  ASSERT_EQ(r.P.n(), 2);
+  EXPECT_EQ(r.P.regions[0].logic, (Matrix(1, 5) << 1, 2, 3, 4, 5).finished());
+  EXPECT_EQ(r.P.regions[1].K, P.regions[5].K);
+}
+
+}  // namespace
+}  // namespace tessela
