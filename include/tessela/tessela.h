@@ -27,6 +27,7 @@ struct ConvertOptions {
   std::string merge = "greedy";   // "greedy", "optimal" (fewest regions) or "none"
   double mergenodes = 100000;     // budget of the optimal merge's search: nodes, seconds
   double mergetime = 60;
+  bool quiet = false;             // print nothing to `out` but the warnings
 };
 
 struct ConvertResult {

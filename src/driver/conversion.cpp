@@ -1,6 +1,7 @@
 // Second half of the body of tessela.
 #include "driver/conversion.h"
 
+#include "driver/tessela.h"
 #include "explore/mipmain.h"
 #include "explore/options.h"
 #include "hostapi/error.h"
@@ -57,6 +58,7 @@ PwaSystem mergeRegions(Context& ctx, PwaSystem P, const ConversionOptions& optio
 
 Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const Vector& crb,
                     const Array& options, Vector xmax, Vector umax, const Array& tstart) {
+  checkOptions(ctx, options);
   const ConversionOptions opts = readOptions(options);
   requireModeSearchSolver(opts.solver);
   if (xmax.size() != S.nx || umax.size() != S.nu)

@@ -1,4 +1,5 @@
 // First half of the body of tessela: the options record, the bound columns and the box.
+#include <cmath>
 #include <string>
 
 #include "driver/tessela.h"
@@ -9,6 +10,31 @@ namespace tessela {
 namespace {
 bool isfield(Context& ctx, const Array& value, std::string_view name) {
   return ctx.callHost(entry::isfield, 1, {value, Array::text(name)}).front().truth();
+}
+
+// A value for a message: the number itself when it is one, otherwise what it is.
+std::string valueText(const Array& v) {
+  if (v.isNumeric() && v.numel() == 1) return numberText(v.scalarValue());
+  return v.describe();
+}
+
+// One number or logical value, not NaN: the only kind of value a switch can mean.
+bool isFlag(const Array& v) {
+  return v.isNumeric() && v.numel() == 1 && !std::isnan(v.scalarValue());
+}
+
+const Array* presentField(const Array& options, std::string_view name) {
+  if (!options.isStruct() || options.numel() != 1 || !options.hasField(name)) return nullptr;
+  return &options.field(name);
+}
+
+std::string optionList() {
+  std::string list;
+  for (std::size_t k = 0; k < optionFields.size(); ++k) {
+    if (k > 0) list += k + 1 == optionFields.size() ? " and " : ", ";
+    list += optionFields[k];
+  }
+  return list;
 }
 }  // namespace
 
@@ -36,6 +62,34 @@ Array completeOptions(Context& ctx, Array options) {
   return options;
 }
 
+bool quietRequested(const Array& options) {
+  const Array* quiet = presentField(options, optionQuiet);
+  return quiet != nullptr && isFlag(*quiet) && quiet->truth();
+}
+
+void checkOptions(Context& ctx, const Array& options) {
+  for (std::string_view name : {optionVerbose, optionBounds, optionQuiet}) {
+    const Array* v = presentField(options, name);
+    if (v != nullptr && !isFlag(*v))
+      throw Error(format(text::optionNotFlag, std::string(name).c_str(), valueText(*v).c_str()));
+  }
+  if (const Array* v = presentField(options, optionTighteps)) {
+    if (!v->isNumeric() || v->numel() != 1 || std::isnan(v->scalarValue()))
+      throw Error(format(text::optionTightepsNotNumber, valueText(*v).c_str()));
+    if (v->scalarValue() < 0)
+      throw Error(format(text::optionTightepsNegative, valueText(*v).c_str()));
+  }
+  const Array& debug = ctx.globals()[Global::DEBUG_ON];
+  if (!debug.isNumeric())
+    throw Error(format(text::globalNotFlag, "DEBUG_ON", debug.describe().c_str()));
+  if (!options.isStruct()) return;
+  for (const std::string& name : options.fieldNames()) {
+    bool known = false;
+    for (std::string_view field : optionFields) known = known || name == field;
+    if (!known) ctx.warning(format(text::optionUnknown, name.c_str(), optionList().c_str()));
+  }
+}
+
 Vector boundColumn(Context& ctx, const Array* given, int count, std::string_view warning,
                    std::string_view argument) {
   const std::string arg(argument);
@@ -48,11 +102,17 @@ Vector boundColumn(Context& ctx, const Array* given, int count, std::string_view
                 given->describe() + ".");
   if (!given->allFinite()) throw Error("The bound " + arg + " contains NaN or Inf entries.");
   Vector v = given->toColumn();
-  if (v.size() == 1) return Vector::Constant(count, v(0));
-  if (v.size() != count)
+  if (v.size() != 1 && v.size() != count)
     throw Error("The bound " + arg + " has " + std::to_string(v.size()) +
                 " entries; it must be a single number or a vector of " + std::to_string(count) +
                 " entries.");
+  for (Index k = 0; k < v.size() && count > 0; ++k) {
+    if (v(k) > 0) continue;
+    const std::string entry = v.size() == 1 ? arg : arg + "(" + std::to_string(k + 1) + ")";
+    ctx.warning(format(text::boundNotPositive, entry.c_str(), numberText(v(k)).c_str()));
+    break;
+  }
+  if (v.size() == 1) return Vector::Constant(count, v(0));
   return v;
 }
 

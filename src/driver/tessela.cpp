@@ -8,6 +8,7 @@ namespace tessela {
 
 std::vector<Array> tessela_entry(Context& ctx, int, const std::vector<Array>& args) {
   const std::size_t nargin = args.size();
+  ctx.setQuiet(nargin >= 4 && quietRequested(args[3]));
   ctx.print(text::banner);
   const Array tstart = ctx.host().clock();
   if (nargin < 1) throw Error(std::string(text::notEnoughInputs));

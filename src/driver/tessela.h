@@ -14,8 +14,18 @@ std::vector<Array> tessela_entry(Context& ctx, int nargout, const std::vector<Ar
 // host's isfield; fields present are kept whatever they hold. An empty matrix becomes a record.
 Array completeOptions(Context& ctx, Array options);
 
+// True when the options argument asks for a quiet call (a field quiet that is one true number
+// or logical value): nothing is printed then, not even the banner, but warnings and errors.
+bool quietRequested(const Array& options);
+
+// Refuses option values that cannot mean anything (verbose, bounds and quiet other than one
+// number or logical value, tighteps that is no number or negative) and a DEBUG_ON that is no
+// number, naming the field; warns once for each field of the record that is not an option.
+void checkOptions(Context& ctx, const Array& options);
+
 // A bound column: absent or empty gives `defaultBound` with the warning; the value is read as a
-// column; a single number is repeated `count` times. `argument` names it in errors.
+// column; a single number is repeated `count` times. `argument` names it in errors. A zero or
+// negative entry draws one warning (the box then has no interior).
 Vector boundColumn(Context& ctx, const Array* given, int count, std::string_view warning,
                    std::string_view argument);
 

@@ -34,6 +34,20 @@ inline constexpr const char* optionVerboseNotFlag =
     "options.verbose must be a number or a logical value, not %s.";
 inline constexpr const char* optionTightepsNotNumber =
     "options.tighteps must be a single number, not %s.";
+// Option values and globals that cannot mean anything (%s: the field, then what it holds), a
+// field the library does not know (%s: the field, then the known ones), a bound that leaves
+// the box without interior (%s: xmax or umax, %s: the entry).
+inline constexpr const char* optionNotFlag =
+    "options.%s must be a single number or logical value, not %s.";
+inline constexpr const char* optionTightepsNegative =
+    "options.tighteps must be zero or positive, not %s.";
+inline constexpr const char* optionUnknown =
+    "The field options.%s is not an option of tessela and is ignored; the options are %s.";
+inline constexpr const char* globalNotFlag =
+    "The global %s must be a number or a logical value, not %s.";
+inline constexpr const char* boundNotPositive =
+    "The bound %s holds %s; where a bound is zero or negative the box has no interior and no "
+    "region is found.";
 inline constexpr const char* unsupportedSolver =
     "The solver \"%s\" has no mode search; options.solver must be \"matlab\" or \"nag\".";
 inline constexpr const char* unknownSolver =
@@ -118,6 +132,7 @@ inline constexpr const char* mxUnknownFailure = "tessela: the call failed: %s";
 inline constexpr std::string_view mxErrorId = "tessela:error";
 inline constexpr std::string_view mxBoundsWarningId = "tessela:bounds";
 inline constexpr std::string_view mxRankWarningId = "tessela:rankDeficient";
+inline constexpr std::string_view mxOptionsWarningId = "tessela:options";
 inline constexpr std::string_view mxWarningId = "tessela:warning";
 inline constexpr std::string_view mxMergeWarningId = "tessela:merge";
 
@@ -159,6 +174,7 @@ inline constexpr std::string_view optionSolver = "solver";
 inline constexpr std::string_view optionVerbose = "verbose";
 inline constexpr std::string_view optionBounds = "bounds";
 inline constexpr std::string_view optionTighteps = "tighteps";
+inline constexpr std::string_view optionQuiet = "quiet";
 inline constexpr double verboseDefault = 0;
 inline constexpr double boundsDefault = 1;
 inline constexpr double tightepsDefault = 1e-6;
@@ -168,6 +184,10 @@ inline constexpr std::string_view optionMergeNodes = "mergenodes";
 inline constexpr std::string_view optionMergeTime = "mergetime";
 inline constexpr double mergeNodesDefault = 100000;
 inline constexpr double mergeTimeDefault = 60;
+// Every field of the options record that the library reads; any other draws a warning.
+inline constexpr std::array<std::string_view, 8> optionFields = {
+    optionSolver, optionVerbose, optionBounds,    optionTighteps,
+    optionQuiet,  optionMerge,   optionMergeNodes, optionMergeTime};
 inline constexpr double defaultBound = 10000;
 
 // The seven host globals, in the order of the global table.

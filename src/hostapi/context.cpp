@@ -1,7 +1,9 @@
 #include "hostapi/context.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <exception>
 
 #include "hostapi/error.h"
 
@@ -26,9 +28,22 @@ std::string format(const char* fmt, ...) {
   return out;
 }
 
+std::string numberText(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "Inf" : "-Inf";
+  return format("%.15g", x);
+}
+
 void GlobalSlots::importFrom(Host& host) {
-  for (std::size_t i = 0; i < globalNames.size(); ++i)
-    slots_[i] = host.importGlobal(std::string(globalNames[i]));
+  std::exception_ptr refused;
+  for (std::size_t i = 0; i < globalNames.size(); ++i) {
+    try {
+      slots_[i] = host.importGlobal(std::string(globalNames[i]));
+    } catch (const Error&) {
+      if (!refused) refused = std::current_exception();
+    }
+  }
+  if (refused) std::rethrow_exception(refused);
 }
 
 void GlobalSlots::exportTo(Host& host) const {
@@ -45,17 +60,18 @@ double GlobalSlots::counter(Global g) const {
 }
 
 void Context::printf(const char* fmt, ...) {
+  if (quiet_) return;
   va_list args;
   va_start(args, fmt);
   std::string out = vformat(fmt, args);
   va_end(args);
-  host_.print(out);
+  print(out);
 }
 
 void Context::display(std::string_view text) {
   std::string line(text);
   line.push_back('\n');
-  host_.print(line);
+  print(line);
 }
 
 std::vector<Array> Context::callHost(const EntrySpec& spec, int nargout,

@@ -21,6 +21,8 @@ class GlobalSlots {
   Array& operator[](Global g) { return slots_[static_cast<std::size_t>(g)]; }
   const Array& operator[](Global g) const { return slots_[static_cast<std::size_t>(g)]; }
 
+  // Imports every global, also past one the host refuses (so that each exists in the host
+  // afterwards); then the first refusal is thrown.
   void importFrom(Host& host);
   void exportTo(Host& host) const;
 
@@ -39,8 +41,12 @@ class Context {
   Host& host() { return host_; }
   GlobalSlots& globals() { return globals_; }
 
-  // Command window: text as is; printf-style format; a text followed by a line feed.
-  void print(std::string_view text) { host_.print(text); }
+  // Command window: text as is; printf-style format; a text followed by a line feed. A quiet
+  // context prints nothing (warnings and errors are not printed through these).
+  void setQuiet(bool quiet) { quiet_ = quiet; }
+  void print(std::string_view text) {
+    if (!quiet_) host_.print(text);
+  }
   void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void display(std::string_view text);
   void warning(std::string_view message) { host_.warning(message); }
@@ -63,9 +69,14 @@ class Context {
  private:
   Host& host_;
   GlobalSlots globals_;
+  bool quiet_ = false;
 };
 
 // printf-style formatting into a std::string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// A number for a message, as the host shows it: 15 significant digits in %g style (1e+07,
+// 1e-300, 2.5), NaN, Inf, -Inf.
+std::string numberText(double x);
 
 }  // namespace tessela

@@ -3,11 +3,15 @@
 #include <cmath>
 #include <string>
 
+#include "hostapi/context.h"
 #include "hostapi/error.h"
 
 namespace tessela {
 
 namespace {
+
+// The largest count (nx, ne, ...) the record may declare.
+constexpr double maxCount = 1e6;
 
 std::string sizeText(Index r, Index c) { return std::to_string(r) + "-by-" + std::to_string(c); }
 
@@ -23,9 +27,12 @@ int readCount(const Array& S, const char* name) {
     throw Error(std::string("S.") + name + " must be a non-negative whole number, not " +
                 v.describe() + ".");
   const double x = v.scalarValue();
-  if (!std::isfinite(x) || x < 0 || x != std::floor(x) || x > 1e6)
+  if (!std::isfinite(x) || x < 0 || x != std::floor(x))
     throw Error(std::string("S.") + name + " must be a non-negative whole number, not " +
-                std::to_string(x) + ".");
+                numberText(x) + ".");
+  if (x > maxCount)
+    throw Error(std::string("S.") + name + " is " + numberText(x) + ", which is too large: a count " +
+                "is at most " + numberText(maxCount) + ".");
   return static_cast<int>(x);
 }
 

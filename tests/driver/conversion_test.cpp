@@ -133,7 +133,7 @@ TEST_F(ConversionTest, TankWithValveMergesModesOfEqualDynamics) {
 TEST_F(ConversionTest, BoundRowsFollowEachRegionWhenAskedFor) {
   const MldSystem S = exampleModel("tank_valve");
   const PwaSystem with = pwaFromArray(convert(S, vec({5, 1}), vec({2, 1})));
-  for (const Array& bounds : {Array::scalar(0), Array()}) {
+  for (const Array& bounds : {Array::scalar(0), Array::logical(false)}) {
     options.setField("bounds", bounds);
     const PwaSystem without = pwaFromArray(convert(S, vec({5, 1}), vec({2, 1})));
     ASSERT_EQ(without.n(), with.n());
@@ -197,6 +197,18 @@ TEST_F(ConversionTest, UnusableOptionsAreRefusedBeforeTheExploration) {
       {"merge", Array::scalar(1), "options.merge"},
       {"mergenodes", Array::scalar(0), "options.mergenodes"},
       {"mergetime", Array::text("long"), "options.mergetime"},
+      {"verbose", Array::scalar(NAN),
+       "options.verbose must be a single number or logical value, not NaN."},
+      {"verbose", Array::zeros(1, 3),
+       "options.verbose must be a single number or logical value, not a 1-by-3 double matrix."},
+      {"bounds", Array(),
+       "options.bounds must be a single number or logical value, not an empty matrix."},
+      {"bounds", Array::text("yes"),
+       "options.bounds must be a single number or logical value, not a text."},
+      {"quiet", Array::cellRow({Array::scalar(1)}),
+       "options.quiet must be a single number or logical value, not a 1-by-1 cell array."},
+      {"tighteps", Array::scalar(NAN), "options.tighteps must be a single number, not NaN."},
+      {"tighteps", Array::scalar(-1e-300), "options.tighteps must be zero or positive, not -1e-300."},
   };
   for (const Case& c : cases) {
     options = defaultOptions();
@@ -209,6 +221,34 @@ TEST_F(ConversionTest, UnusableOptionsAreRefusedBeforeTheExploration) {
     }
     EXPECT_EQ(takeOutput(), "") << c.field;
   }
+}
+
+TEST_F(ConversionTest, DebugOnThatIsNoNumberIsRefused) {
+  ctx.globals()[Global::DEBUG_ON] = Array::text("yes");
+  try {
+    convert(exampleModel("coulomb_friction"), vec({10, 10}), vec({1}));
+    ADD_FAILURE() << "DEBUG_ON as text was accepted";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "The global DEBUG_ON must be a number or a logical value, not a text.");
+  }
+}
+
+// Each field that is not an option draws one warning naming the options; the conversion and
+// its text are otherwise those of the options without it.
+TEST_F(ConversionTest, FieldsThatAreNoOptionAreWarnedAboutAndChangeNothing) {
+  const MldSystem S = exampleModel("coulomb_friction");
+  const std::regex timing("TESSELA: +[0-9.]+ s");
+  const Array plain = convert(S, vec({10, 10}), vec({1}));
+  const std::string plainText = std::regex_replace(takeOutput(), timing, "");
+  options.setField("verbos", Array::scalar(1));
+  options.setField("mine", Array::text("kept"));
+  EXPECT_TRUE(convert(S, vec({10, 10}), vec({1})) == plain);
+  const std::string warning =
+      " is not an option of tessela and is ignored; the options are solver, verbose, bounds, "
+      "tighteps, quiet, merge, mergenodes and mergetime.\n";
+  EXPECT_EQ(std::regex_replace(takeOutput(), timing, ""),
+            "Warning: The field options.verbos" + warning + "Warning: The field options.mine" +
+                warning + plainText);
 }
 
 // Regions lo <= x <= hi of x+ = 0.5 x, all with the same dynamics: each pass prints the line

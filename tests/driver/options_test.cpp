@@ -87,6 +87,31 @@ TEST_F(OptionsTest, BadBoundsAreRefusedNamingTheArgument) {
   }
 }
 
+// The first entry that is zero or negative is named once; positive bounds draw nothing, and
+// a bound for no component (nu = 0) is never warned about.
+TEST_F(OptionsTest, ZeroOrNegativeBoundsAreWarnedAboutOnce) {
+  const std::string tail =
+      "; where a bound is zero or negative the box has no interior and no region is found.\n";
+  struct Case {
+    Matrix value;
+    int count;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {Matrix::Constant(1, 1, 0), 2, "Warning: The bound xmax holds 0" + tail},
+      {(Matrix(3, 1) << 1, -2.5, -3).finished(), 3, "Warning: The bound xmax(2) holds -2.5" + tail},
+      {Matrix::Constant(1, 1, -1e-300), 1, "Warning: The bound xmax holds -1e-300" + tail},
+      {Matrix::Constant(1, 1, 1e-300), 2, ""},
+      {Matrix::Constant(1, 1, -1), 0, ""},
+  };
+  for (const Case& c : cases) {
+    const Array given = Array::matrix(c.value);
+    const Vector v = boundColumn(ctx, &given, c.count, text::noBoundsX, "xmax");
+    EXPECT_EQ(v.size(), c.count);
+    EXPECT_EQ(takeOutput(), c.warning);
+  }
+}
+
 TEST(OperatingBox, StacksUpperBoundsThenLowerBoundsStateFirst) {
   const OperatingBox box = operatingBox((Vector(2) << 1, 2).finished(), Vector::Constant(1, 3));
   Matrix expected(6, 3);

@@ -48,6 +48,16 @@ TEST(ConvertApi, PassesTheMergeMethod) {
       << out.str();
 }
 
+TEST(ConvertApi, QuietPrintsNothingButWarnings) {
+  ConvertOptions o;
+  o.quiet = true;
+  std::ostringstream out;
+  convert(signSwitch(), Vector::Constant(1, 10), Vector::Constant(1, 0), o, out);
+  EXPECT_EQ(out.str(),
+            "Warning: The bound umax holds 0; where a bound is zero or negative the box has no "
+            "interior and no region is found.\n");
+}
+
 TEST(ConvertApi, RaisesTheLibraryError) {
   ConvertOptions o;
   o.solver = "cplex";

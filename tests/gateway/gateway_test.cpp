@@ -54,6 +54,30 @@ TEST_F(GatewayTest, NoInputPrintsTheBannerThenFails) {
   for (std::string_view name : globalNames) EXPECT_TRUE(host.hasGlobal(std::string(name)));
 }
 
+// A quiet call prints nothing, not even the banner; warnings stay; the record is the same.
+TEST_F(GatewayTest, QuietCallsPrintOnlyWarnings) {
+  const Array plain = gateway::callTessela(host, 1, {linearSystem()}).front();
+  EXPECT_NE(takeOutput().find("Total number of regions: 1"), std::string::npos);
+  Array quiet = Array::record();
+  quiet.setField("quiet", Array::logical(true));
+  EXPECT_TRUE(gateway::callTessela(host, 1, {linearSystem(), Array(), Array(), quiet}).front() ==
+              plain);
+  EXPECT_EQ(takeOutput(),
+            "Warning: No bounds on u specified -- Assuming default\n"
+            "Warning: No bounds on x specified -- Assuming default\n");
+  quiet.setField("quiet", Array::scalar(0));
+  gateway::callTessela(host, 1, {linearSystem(), Array::scalar(1), Array::scalar(1), quiet});
+  EXPECT_EQ(takeOutput().substr(0, text::banner.size()), text::banner);
+}
+
+// Inputs that the host adapter refuses are converted after the import: every global exists
+// afterwards.
+TEST_F(GatewayTest, EveryGlobalExistsAfterARefusedInputOrGlobal) {
+  auto refused = []() -> std::vector<Array> { throw Error("the argument S is refused"); };
+  EXPECT_THROW(gateway::callTessela(host, 1, refused), Error);
+  for (std::string_view name : globalNames) EXPECT_TRUE(host.hasGlobal(std::string(name)));
+}
+
 TEST_F(GatewayTest, ZeroOutputsStillYieldTheRecord) {
   auto result = gateway::callTessela(host, 0, {linearSystem(), Array::scalar(1), Array::scalar(1)});
   ASSERT_EQ(result.size(), 1u);

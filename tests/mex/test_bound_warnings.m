@@ -1,7 +1,8 @@
 function test_bound_warnings()
-% The bound warnings are host warnings with the identifier tessela:bounds and the library's
-% exact text: the one on u comes first, lastwarn holds the one on x, and the user's warning
-% settings (off, or turned into errors) apply.
+% The bound warnings, also the one on a bound that is zero or negative, are host warnings
+% with the identifier tessela:bounds and the library's exact text: the one on u comes first,
+% lastwarn holds the one on x, and the user's warning settings (off, or turned into errors)
+% apply.
   u_text = 'No bounds on u specified -- Assuming default';
   x_text = 'No bounds on x specified -- Assuming default';
   S = example_model('two_mode_rotation');
@@ -22,6 +23,13 @@ function test_bound_warnings()
   warning('error', 'tessela:bounds');
   expect_error(@() quietly(@() tessela(S)), u_text);
   warning('on', 'tessela:bounds');
+
+  % A bound that is zero or negative is warned about with the same identifier.
+  lastwarn('');
+  evalc('P = tessela(S, [10; 0], 1);');
+  [msg, id] = lastwarn();
+  assert(strncmp(msg, 'The bound xmax(2) holds 0;', 26) && strcmp(id, 'tessela:bounds'), ...
+         'lastwarn "%s" (%s)', msg, id);
 
   warning('off', 'tessela:bounds');
   lastwarn('');

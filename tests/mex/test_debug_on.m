@@ -1,6 +1,6 @@
 function test_debug_on()
 % DEBUG_ON set at the prompt is read by the library at the start of the call (a value it cannot
-% hold is refused by name), turns its input checks on without changing the result, and is
+% hold, or a text, is refused by name), turns its input checks on without changing the result, and is
 % handed back unchanged.
   S = example_model('two_mode_rotation');
   global DEBUG_ON
@@ -9,7 +9,11 @@ function test_debug_on()
   DEBUG_ON = int8(1);
   expect_error(@() quietly(@() tessela(S, 10, 1)), ...
                'tessela: the global DEBUG_ON must be a real double matrix, not an int8 matrix.');
-  for on = {1, true, 'yes'}
+  DEBUG_ON = 'yes';
+  expect_error(@() quietly(@() tessela(S, 10, 1)), ...
+               'The global DEBUG_ON must be a number or a logical value, not a text.');
+  assert(strcmp(DEBUG_ON, 'yes'));
+  for on = {1, true}
     DEBUG_ON = on{1};
     evalc('checked = tessela(S, 10, 1);');
     assert(isequal(plain, checked), 'DEBUG_ON changed the result');

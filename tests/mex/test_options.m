@@ -12,6 +12,19 @@ function test_options()
     assert(isequal(with_rows.Hx{i}(1:end-box_rows, :), without.Hx{i}));
   end
   assert(isequal(empty, with_rows));
+  % A quiet conversion prints nothing, a misspelt field draws a warning tessela:options that
+  % names the options, and neither changes the record.
+  assert(isempty(evalc('quiet = tessela(S, 10, 1, struct(''quiet'', true));')));
+  assert(isequal(quiet, with_rows));
+  lastwarn('');
+  printed = evalc('misspelt = tessela(S, 10, 1, struct(''verbos'', 1, ''quiet'', 1));');
+  [msg, id] = lastwarn();
+  assert(strcmp(id, 'tessela:options') && isequal(misspelt, with_rows), 'warning %s', id);
+  head = ['warning: ' msg "\n"];
+  assert(strncmp(printed, head, numel(head)) && isempty(strfind(printed, 'TESSELA')) && ...
+         ~isempty(strfind(msg, 'options.verbos ')) && ...
+         ~isempty(strfind(msg, 'solver, verbose, bounds, tighteps, quiet, merge, mergenodes and mergetime')), ...
+         'printed "%s"', printed);
   % A verbose conversion prints the facet lines, each ending in a carriage return.
   text = evalc('tessela(S, 10, 1, struct(''verbose'', 1));');
   assert(~isempty(strfind(text, sprintf('Examining facet 1...\r'))), 'no facet line in\n%s', text);

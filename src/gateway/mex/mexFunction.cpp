@@ -15,8 +15,8 @@ namespace {
 
 using tessela::Array;
 
-// The inputs as library values. When the counts already fail the check, the values are not
-// read, so the count message comes first whatever they hold.
+// The inputs as library values, read after the globals are imported. When the counts already
+// fail the check, the values are not read, so the count message comes first whatever they hold.
 std::vector<Array> arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
   static const char* const names[] = {"S", "xmax", "umax", "options"};
   const tessela::EntrySpec& spec = tessela::entry::tessela;
@@ -31,8 +31,8 @@ std::vector<Array> arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
 // One call of tessela; the first output goes to plhs[0] also when nlhs is 0 (the host's ans).
 void call(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   tessela::mex::MexHost host;
-  const std::vector<Array> out =
-      tessela::gateway::callTessela(host, nlhs, arguments(nlhs, nrhs, prhs));
+  const std::vector<Array> out = tessela::gateway::callTessela(
+      host, nlhs, [&] { return arguments(nlhs, nrhs, prhs); });
   plhs[0] = tessela::mex::toMx(out.front()).release();
 }
 

@@ -20,9 +20,12 @@ bool fromFormat(std::string_view message, std::string_view format) {
 }
 
 std::string_view warningId(std::string_view message) {
-  if (message == text::noBoundsU || message == text::noBoundsX) return text::mxBoundsWarningId;
+  if (message == text::noBoundsU || message == text::noBoundsX ||
+      fromFormat(message, text::boundNotPositive))
+    return text::mxBoundsWarningId;
   if (fromFormat(message, text::rankDeficient)) return text::mxRankWarningId;
   if (fromFormat(message, text::mergeCutShort)) return text::mxMergeWarningId;
+  if (fromFormat(message, text::optionUnknown)) return text::mxOptionsWarningId;
   return text::mxWarningId;
 }
 

@@ -37,6 +37,11 @@
 %                mergenodes 100000   node budget of the "optimal" search
 %                mergetime 60        its time budget in seconds; a search cut short
 %                                    warns (tessela:merge) and keeps its best merge
+%                quiet     0         1 prints nothing (no banner, no progress lines,
+%                                    no report); warnings and errors stay
+%              verbose, bounds and quiet must be one number or logical value and tighteps
+%              a number of at least 0; a field that is no option draws the warning
+%              tessela:options.
 %
 %   Result: P, a record with the fields n, A, B, f, Hx, Hu, K, AL, BL, fL, logic, nx, nxr,
 %   nxb, nu, nur, nub. Region i (1 <= i <= P.n) is the polyhedron
@@ -48,7 +53,8 @@
 %   Globals: after a call the global variables CRAi, CRBi (the box), MILPiter (MILPs
 %   solved), REGiter (regions examined), LPiter and init hold the values of the call, also
 %   when it failed; set "global DEBUG_ON; DEBUG_ON = 1" to make the library check its inputs.
-%   The warnings carry the identifier tessela:bounds ("warning off tessela:bounds").
+%   The warnings on the bounds (absent, or zero or negative) carry the identifier
+%   tessela:bounds ("warning off tessela:bounds").
 %
 %   Example: the two-mode system x(k+1) = 0.8 R(+-pi/3) x(k) + [0; 1] u(k), split by x1 >= 0
 %
