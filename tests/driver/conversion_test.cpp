@@ -21,6 +21,9 @@ using testing::exampleModel;
 struct Example {
   const char* name;
   Vector xmax, umax;
+  // Each examination that finds a mode reduces the examined region and the mode's polyhedron
+  // together: one feasibility LP and one LP per row. coulomb_friction: twice 1 + 6 + 2.
+  double lpiter;
 };
 
 Vector vec(std::initializer_list<double> l) {
@@ -31,9 +34,9 @@ Vector vec(std::initializer_list<double> l) {
 }
 
 const Example examples[] = {
-    {"two_mode_rotation", vec({10, 10}), vec({1})},
-    {"tank_valve", vec({10, 1}), vec({1, 1})},
-    {"coulomb_friction", vec({10, 10}), vec({1})},
+    {"two_mode_rotation", vec({10, 10}), vec({1}), 22},
+    {"tank_valve", vec({10, 1}), vec({1, 1}), 120},
+    {"coulomb_friction", vec({10, 10}), vec({1}), 18},
 };
 
 class ConversionTest : public testing::EmbeddedFixture {
@@ -83,7 +86,7 @@ TEST_F(ConversionTest, EveryExampleRunsEndToEndAndReproducesItsMld) {
     const double examined = counter(Global::REGiter);
     EXPECT_EQ(counter(Global::MILPiter), examined);
     EXPECT_EQ(countOf(text, "---------- Examining region "), examined);
-    EXPECT_GT(counter(Global::LPiter), 0);
+    EXPECT_EQ(counter(Global::LPiter), ex.lpiter);
 
     // The report closes the text: time, MILPs, regions, an empty line.
     const std::regex report(

@@ -1,7 +1,10 @@
 #include "explore/mipmain.h"
 
+#include <cmath>
+
 #include <gmock/gmock.h>
 
+#include "hostapi/embedded_host.h"
 #include "hostapi/error.h"
 #include "support/embedded_fixture.h"
 #include "support/json_model.h"
@@ -97,6 +100,70 @@ TEST_F(MipmainTest, CoversTheTwoModeSystem) {
     EXPECT_EQ(r.AL.rows(), 0);
   }
   EXPECT_NE(P.regions[0].logic(0), P.regions[1].logic(0));
+}
+
+// x+ = 0.5 x + 0.25 d with d = [x >= 0] (gap 1e-4), |x| <= 1: the box centre holds d = 1,
+// whose region is x >= 0; the one rest piece lies to its left.
+MldSystem switchAtZero() {
+  MldSystem S;
+  S.nx = S.nxr = 1;
+  S.nd = 1;
+  S.ne = 2;
+  S.A = Matrix::Constant(1, 1, 0.5);
+  S.B1 = Matrix::Zero(1, 0);
+  S.B2 = Matrix::Constant(1, 1, 0.25);
+  S.B3 = Matrix::Zero(1, 0);
+  S.E1 = Matrix::Zero(2, 0);
+  S.E3 = Matrix::Zero(2, 0);
+  S.E2 = (Matrix(2, 1) << 1, -1.0001).finished();  // d - x <= 1; -1.0001 d + x <= -1e-4
+  S.E4 = (Matrix(2, 1) << 1, -1).finished();
+  S.E5 = (Vector(2) << 1, -1e-4).finished();
+  return S;
+}
+
+class SwitchAtZeroTest : public MipmainTest {
+ protected:
+  const MldSystem S1 = switchAtZero();
+  const Matrix box = (Matrix(2, 1) << 1, -1).finished();
+  const Vector ones = Vector::Ones(2);
+};
+
+// The rest piece is the facet x >= 0 of the mode region reversed and moved out by 1e-6.
+TEST_F(SwitchAtZeroTest, RestPieceEndsTheMarginBeforeTheModeRegion) {
+  // The region each MILP searches is its last rows: x <= b / a for a > 0.
+  std::vector<double> upperBounds;
+  EmbeddedHost solvers(out);
+  host.registerFunction("miqp3_naf", [&](int nargout, const std::vector<Array>& args) {
+    const Matrix AA = args[2].toMatrix();
+    const Vector BB = args[3].toColumn();
+    double upper = INFINITY;
+    for (Index r = 4; r < AA.rows(); ++r)
+      if (AA(r, 0) > 0) upper = std::min(upper, BB(r) / AA(r, 0));
+    upperBounds.push_back(upper);
+    return solvers.call("miqp3_naf", nargout, args);
+  });
+  startConversion();
+  const PwaSystem P = mipmain(ctx, PwaSystem{}, S1, box, ones, ConversionOptions{});
+  ASSERT_EQ(P.n(), 2);
+  ASSERT_EQ(upperBounds.size(), 2u);
+  EXPECT_EQ(upperBounds[0], 1);
+  EXPECT_NEAR(upperBounds[1], -1e-6, 1e-12);
+}
+
+// A region whose mode is already in the record ends there: nothing stored, its rest (where
+// d = 0 holds) not examined.
+TEST_F(SwitchAtZeroTest, ARegionOfAKnownModeEndsThere) {
+  startConversion();
+  PwaSystem P = mipmain(ctx, PwaSystem{}, S1, box, ones, ConversionOptions{});
+  ASSERT_EQ(P.n(), 2);
+  ASSERT_EQ(P.regions[0].logic, Matrix::Ones(1, 1));
+  P.regions.resize(1);
+  takeOutput();
+  startConversion();
+  const PwaSystem again = mipmain(ctx, P, S1, box, ones, ConversionOptions{});
+  EXPECT_EQ(again.n(), 1);
+  EXPECT_EQ(takeOutput(), "---------- Examining region 1 (PWA regions so far: 1) ----------\n");
+  EXPECT_EQ(counter(Global::MILPiter), 1);
 }
 
 TEST_F(MipmainTest, EntryChecksItsArgumentsAndReturnsTheRecord) {

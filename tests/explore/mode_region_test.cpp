@@ -116,6 +116,30 @@ TEST_F(ModeRegionTest, BinaryComponentsAreFixedWithinAHalf) {
     EXPECT_EQ(contains(r.Axu, r.bxu, pt.p), pt.in) << pt.p.transpose();
 }
 
+// x+ = 0.5 x + z with x - gap <= z <= x: z is eliminated only when the two rows are one
+// equality, within 1e-7; a gap of 1e-4 leaves z out (z = 0).
+TEST_F(ModeRegionTest, OnlyRowsOppositeWithinATenMillionthAreEqualities) {
+  MldSystem S;
+  S.nx = S.nxr = 1;
+  S.nz = 1;
+  S.ne = 2;
+  S.A = Matrix::Constant(1, 1, 0.5);
+  S.B1 = S.B2 = Matrix::Zero(1, 0);
+  S.B3 = Matrix::Ones(1, 1);
+  S.E1 = S.E2 = Matrix::Zero(2, 0);
+  S.E3 = (Matrix(2, 1) << 1, -1).finished();
+  S.E4 = (Matrix(2, 1) << 1, -1).finished();
+  const Matrix crA = (Matrix(2, 1) << 1, -1).finished();
+  const struct {
+    double gap, Ai;
+  } cases[] = {{5e-8, 1.5}, {1e-4, 0.5}};
+  for (const auto& c : cases) {
+    S.E5 = (Vector(2) << 0, c.gap).finished();
+    const ModeRegion r = mode_region(ctx, S, Mode{}, crA, Vector::Ones(2), 1);
+    EXPECT_EQ(r.Ai(0, 0), c.Ai) << "gap " << c.gap;
+  }
+}
+
 // z1 + z2 = x written twice at different scales: K3 has rank 1, the host warns and the
 // basic solution still gives x+ = x + z1 + z2 = 2x.
 TEST_F(ModeRegionTest, RankDeficientEqualitiesWarnAndGoOn) {

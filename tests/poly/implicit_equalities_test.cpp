@@ -37,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"zeroPivotMultiple", mat(2, 2, {0, 1, 0, 2}), vec({2, 4}), 1e-6, {}, {}},
         // With A(i,1) non-zero positive multiples are reported as well.
         PairCase{"positiveMultiple", mat(2, 2, {1, 2, 2, 4}), vec({3, 6}), 1e-6, {0}, {1}},
+        PairCase{"negativePivot", mat(2, 2, {-1, 0, -2, 0}), vec({1, 2}), 1e-6, {0}, {1}},
         PairCase{"offByOne", mat(2, 2, {1, 0, -1, 0}), vec({1, 1e-8}), 1e-6, {}, {}},
         PairCase{"withinTol", mat(2, 2, {1, 0, -1, 0}), vec({1, -1 + 5e-7}), 1e-6, {0}, {1}},
         // |AA| exactly at tol does not count.
