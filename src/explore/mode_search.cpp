@@ -2,6 +2,7 @@
 
 #include "explore/options.h"
 #include "hostapi/error.h"
+#include "hostapi/solver_step.h"
 
 namespace tessela {
 
@@ -53,6 +54,7 @@ std::optional<Mode> mode_search(Context& ctx, const MldSystem& S, const Matrix& 
                                 const Vector& crb, const Vector& xu, const std::string& solver) {
   requireModeSearchSolver(solver);
   const ModeMilp milp = buildModeMilp(S, crA, crb, xu);
+  const SolverStep step("mode_search");
   const MilpResult res = ctx.miqp3_naf(milp.HH, milp.FF, milp.AA, milp.BB, milp.ivar, solver);
   if (res.flag == 5 || res.flag == 7) return std::nullopt;
   const Index nx = S.nx, nu = S.nu;

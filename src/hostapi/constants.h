@@ -147,7 +147,12 @@ inline constexpr const char* nonFiniteInput = "%s: the input %s holds a NaN or a
 inline constexpr const char* badSolverCode = "lpsolve: the solver code must be 0, 1 or 2, not %g.";
 inline constexpr std::string_view quadraticCost =
     "miqp3_naf: a quadratic cost is not supported; H must be zero.";
-inline constexpr const char* glpkInternalError = "%s: GLPK stopped with an internal error: %s";
+// %s: the step of the conversion (or the function's name when called on its own).
+inline constexpr const char* lpGaveUp =
+    "%s: GLPK found no answer to an LP on finite data, also without scaling and with the exact "
+    "simplex.";
+inline constexpr const char* milpGaveUp =
+    "%s: GLPK found no answer to the MILP on finite data, also without scaling.";
 
 // --- records and options ---
 inline constexpr std::array<std::string_view, 17> pwaFields = {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "hostapi/error.h"
+#include "hostapi/solver_step.h"
 #include "poly/entry_args.h"
 #include "poly/solve_lp.h"
 
@@ -28,6 +29,7 @@ int isRedundantRow(Context& ctx, const Matrix& A, const Vector& b, double row, d
     throw Error(std::string(text::indexExceeds));
   const Index r = static_cast<Index>(row) - 1;
 
+  const SolverStep step("isRedundantRow");
   const RowVector f = -A.row(r);
   const Index others = b.size() - 1;
   std::string status;

@@ -1,6 +1,7 @@
 #include "poly/polycheby.h"
 
 #include "hostapi/error.h"
+#include "hostapi/solver_step.h"
 #include "poly/entry_args.h"
 #include "poly/solve_lp.h"
 
@@ -10,6 +11,7 @@ PolychebyResult polycheby(Context& ctx, const Matrix& A, const Vector& B, double
   const Index q = B.size();
   const Index n = A.cols();
   if (q != A.rows()) throw Error(std::string(text::rowsMismatch));
+  const SolverStep step("polycheby");
   Matrix AE(q, n + 1);
   AE.leftCols(n) = A;
   for (Index i = 0; i < q; ++i) AE(i, n) = A.row(i).norm();

@@ -1,10 +1,12 @@
 #include "poly/polyreduce.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
 
 #include "hostapi/error.h"
+#include "hostapi/solver_step.h"
 #include "poly/entry_args.h"
 #include "poly/polynormalize.h"
 #include "poly/solve_lp.h"
@@ -12,6 +14,17 @@
 namespace tessela {
 
 namespace {
+// How far `x` lies outside the rows of A x <= b, each measured by its largest coefficient
+// (rows of zeros not counted); 0 when x meets them all.
+double overshoot(const Matrix& A, const Vector& b, const Vector& x) {
+  double worst = 0;
+  for (Index i = 0; i < A.rows(); ++i) {
+    const double scale = normInf(A.row(i));
+    if (scale > 0) worst = std::max(worst, (A.row(i).dot(x) - b(i)) / scale);
+  }
+  return worst;
+}
+
 // Fewer than two rows: no LP; x0 is a uniform draw from the host's generator, mirrored in the
 // row's hyperplane when it violates the row (NaN when the row is zero).
 PolyreduceResult reduceFewRows(Context& ctx, const Matrix& A, const Vector& B) {
@@ -56,6 +69,7 @@ PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, doub
   const Index n = A.cols();
   if (q != A.rows()) throw Error(std::string(text::rowsMismatch));
   if (q < 2) return reduceFewRows(ctx, A, B);
+  const SolverStep step("polyreduce");
 
   PolyreduceResult r;
   if (normalize) {
@@ -87,11 +101,16 @@ PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, doub
     double val = -1;
     std::string how;
     if (!(std::abs(g) < 1e-8 && normInf(f) < 1e-8)) {
-      const LpResult lp =
-          solveLp(ctx, -f, withoutRow(r.At, j), withoutEntry(r.Bt, j), r.x0, lpsolver);
+      const Matrix others = withoutRow(r.At, j);
+      const Vector othersB = withoutEntry(r.Bt, j);
+      const LpResult lp = solveLp(ctx, -f, others, othersB, r.x0, lpsolver);
       ++r.lpsolved;
       how = lp.status;
       val = f.dot(lp.xopt) - g;
+      // A maximiser that overshoots the other rows by a rounding error overstates val by as
+      // much: a copy of one of them, or a facet through the vertex, would stay by chance, and
+      // a second reduction would remove it.
+      if (how == text::statusOk) val -= normInf(f) * overshoot(others, othersB, lp.xopt);
     }
     if (how == text::statusUnbounded || val > removetol) {
       ++j;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "hostapi/error.h"
+#include "hostapi/solver_step.h"
 #include "poly/entry_args.h"
 #include "poly/polyreduce.h"
 #include "poly/solve_lp.h"
@@ -65,6 +66,7 @@ Split split(const Matrix& A, const Vector& B, Index facet, const std::vector<Ind
 // through the LPs as their start.
 void verifyRows(Context& ctx, const Split& tested, const Split& other, double lpsolver,
                 double tol, Vector& x, std::string_view emptyMessage) {
+  const SolverStep step("polyunion");
   const Matrix A = stack3(other.restA, other.facetA, other.commonA);
   const Vector b = stack3(other.restB, Vector::Constant(1, other.facetB), other.commonB);
   for (Index i = 0; i < tested.restB.size(); ++i) {

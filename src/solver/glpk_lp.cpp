@@ -9,6 +9,7 @@
 #include "hostapi/constants.h"
 #include "hostapi/context.h"
 #include "hostapi/error.h"
+#include "hostapi/solver_step.h"
 #include "solver/glpk_guard.h"
 
 namespace tessela::glpk {
@@ -73,9 +74,14 @@ void floatStage(void* data) {
   for (int k = 0; k < job.rows.n; ++k) job.x[k] = job.start[k] + glp_get_col_prim(lp, k + 1);
 }
 
+// From the floating-point stage's final basis, or from scratch when that stage gave up.
 void exactStage(void* data) {
   LpJob& job = *static_cast<LpJob*>(data);
   glp_prob* lp = currentProblem(Slot::Lp);
+  if (lp == nullptr) {
+    lp = freshProblem(Slot::Lp);
+    loadRows(lp, job.rows);
+  }
   for (int i = 0; i < job.rows.m; ++i) glp_set_row_bnds(lp, i + 1, GLP_UP, 0.0, job.rows.rhs[i]);
   glp_smcp parm;
   glp_init_smcp(&parm);
@@ -89,8 +95,17 @@ void exactStage(void* data) {
   for (int k = 0; k < job.rows.n; ++k) job.x[k] = job.start[k] + glp_get_col_prim(lp, k + 1);
 }
 
-void run(void (*stage)(void*), LpJob& job, const char* fn) {
-  if (!guarded(stage, &job)) throw Error(format(text::glpkInternalError, fn, lastMessage().c_str()));
+// The floating-point stage, tried again without scaling when GLPK stops with an internal
+// error (an invalid scale factor); false when it gave up both times.
+bool runFloat(LpJob& job) {
+  if (guarded(floatStage, &job)) return true;
+  if (!job.scale) return false;
+  job.scale = false;
+  return guarded(floatStage, &job);
+}
+
+void runExact(LpJob& job, const char* fn) {
+  if (!guarded(exactStage, &job)) throw Error(format(text::lpGaveUp, SolverStep::current(fn)));
 }
 
 // The kept rows' right-hand sides b - A start.
@@ -136,7 +151,7 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
   for (Index i = 0; i < A.rows(); ++i) {
     if (n > 0 && !(A.row(i).array() == 0.0).all()) {
       s.kept.push_back(static_cast<int>(i));
-    } else if (-b(i) > rowTolerance * scale(i)) {
+    } else if (-b(i) > rowTolerance * (scale(i) > 0 ? scale(i) : 1.0)) {
       answer.outcome = LpOutcome::Infeasible;
       return answer;
     }
@@ -179,8 +194,13 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
   job.scale = largest > scalingRatio * smallest;
   job.x = x.data();
 
-  run(floatStage, job, fn);
-  const bool settled = method != LpMethod::PrimalThenExact && job.outcome == LpOutcome::Optimal &&
+  const bool floated = runFloat(job);
+  if (!floated) {
+    job.outcome = LpOutcome::Failed;
+    x = answer.x;
+  }
+  const bool settled = floated && method != LpMethod::PrimalThenExact &&
+                       job.outcome == LpOutcome::Optimal &&
                        worstViolation(A, b, x, scale) <= rowTolerance;
   if (!settled) {
     // GLPK turns each number into a fraction within about 1e-9 of it before the exact
@@ -190,7 +210,7 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
     shiftRows(A, b, start, s.rhs);
     job.start = start.data();
     job.rows.rhs = s.rhs.data();
-    run(exactStage, job, fn);
+    runExact(job, fn);
     if (job.outcome == LpOutcome::Optimal && worstViolation(A, b, x, scale) > rowTolerance)
       job.outcome = LpOutcome::Failed;
   }

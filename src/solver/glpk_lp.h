@@ -8,8 +8,8 @@ namespace tessela::glpk {
 
 // What each lpsolve solver code selects (see docs/solvers.md).
 enum class LpMethod {
-  Primal,           // 0 ("nag"): primal simplex
-  DualThenPrimal,   // 1 ("matlab"): dual simplex, primal simplex when it does not finish
+  DualThenPrimal,   // 0 ("nag"): dual simplex, primal simplex when it does not finish
+  Primal,           // 1 ("matlab"): primal simplex
   PrimalThenExact,  // 2 ("cplex"): primal simplex, then glp_exact from its final basis
 };
 
@@ -38,7 +38,8 @@ double worstViolation(const Matrix& A, const Vector& b, const Vector& x, const V
 // rowTolerance of `scales` (rowScales(A) when `scales` is empty); Infeasible and Unbounded
 // hold in exact arithmetic on the given data: the floating-point simplex is followed by
 // glp_exact whenever it reports either, fails, or returns a point that misses a row. Rows of
-// zeros are decided without GLPK (0 <= b_i to the same tolerance, so exactly for scale 0).
+// zeros are decided without GLPK: 0 <= b_i to the same tolerance, a scale of 0 counting as 1
+// (the floor of a unit row), so that a contradiction of 4e-16 left by an elimination holds.
 // Throws Error naming `fn` when GLPK fails internally.
 LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector& x0,
                  LpMethod method, const char* fn, const Vector& scales = Vector());

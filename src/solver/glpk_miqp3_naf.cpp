@@ -10,6 +10,7 @@
 #include "hostapi/constants.h"
 #include "hostapi/context.h"
 #include "hostapi/error.h"
+#include "hostapi/solver_step.h"
 #include "solver/glpk_check.h"
 #include "solver/glpk_guard.h"
 #include "solver/glpk_lp.h"
@@ -30,27 +31,47 @@ constexpr int maxCuts = 1000;
 
 enum class MilpOutcome { Found, Infeasible, RelaxationInfeasible, Unbounded, NoSolution };
 
+// What the thread's MILP object holds beyond the rows: the cuts loaded, whether it is scaled.
+struct ProblemState {
+  int cutsLoaded = 0;
+  bool scale = true;
+};
+
 // Plain data handed to the guarded GLPK calls; arrays are 1-based where GLPK wants them.
 struct MilpJob {
   glpk::Rows rows;
   const int* binaries = nullptr;  // 1-based column numbers
   int nb = 0;
-  // A cut sum(cutVal(k) v(cutIdx(k))) >= cutLo added before solving, when cutLen > 0.
-  const int* cutIdx = nullptr;  // 1-based, GLPK's arrays
+  // No-good cuts: cut k reads sum(cutVal[k * (nb + 1) + j] v(cutIdx[j]), j = 1..nb) >= cutLo[k].
+  const int* cutIdx = nullptr;
   const double* cutVal = nullptr;
-  int cutLen = 0;
-  double cutLo = 0;
+  const double* cutLo = nullptr;
+  int cuts = 0;
+  ProblemState* state = nullptr;
   MilpOutcome outcome = MilpOutcome::NoSolution;
   double* x = nullptr;  // 0-based
 };
 
-void buildStage(void* data) {
-  MilpJob& job = *static_cast<MilpJob*>(data);
-  glp_prob* mip = glpk::freshProblem(glpk::Slot::Milp);
-  glpk::loadRows(mip, job.rows);
-  for (int k = 0; k < job.nb; ++k) glp_set_col_kind(mip, job.binaries[k], GLP_BV);
-  glp_scale_prob(mip, GLP_SF_AUTO);
+// The thread's MILP object as `job` describes it, built anew when a GLPK failure (in this MILP
+// or in one of its LPs) has freed it or when `fresh` asks for it.
+glp_prob* milpProblem(MilpJob& job, bool fresh) {
+  glp_prob* mip = glpk::currentProblem(glpk::Slot::Milp);
+  if (mip == nullptr || fresh) {
+    mip = glpk::freshProblem(glpk::Slot::Milp);
+    glpk::loadRows(mip, job.rows);
+    for (int k = 0; k < job.nb; ++k) glp_set_col_kind(mip, job.binaries[k], GLP_BV);
+    if (job.state->scale) glp_scale_prob(mip, GLP_SF_AUTO);
+    job.state->cutsLoaded = 0;
+  }
+  for (int& k = job.state->cutsLoaded; k < job.cuts; ++k) {
+    const int row = glp_add_rows(mip, 1);
+    glp_set_row_bnds(mip, row, GLP_LO, job.cutLo[k], 0.0);
+    glp_set_mat_row(mip, row, job.nb, job.cutIdx, job.cutVal + k * (job.nb + 1));
+  }
+  return mip;
 }
+
+void buildStage(void* data) { milpProblem(*static_cast<MilpJob*>(data), true); }
 
 // The relaxation from the current basis (GLPK's branch-and-cut needs it optimal).
 int solveRelaxation(glp_prob* mip) {
@@ -75,13 +96,7 @@ int solveRelaxation(glp_prob* mip) {
 
 void solveStage(void* data) {
   MilpJob& job = *static_cast<MilpJob*>(data);
-  glp_prob* mip = glpk::currentProblem(glpk::Slot::Milp);
-  if (job.cutLen > 0) {
-    const int row = glp_add_rows(mip, 1);
-    glp_set_row_bnds(mip, row, GLP_LO, job.cutLo, 0.0);
-    glp_set_mat_row(mip, row, job.cutLen, job.cutIdx, job.cutVal);
-    job.cutLen = 0;
-  }
+  glp_prob* mip = milpProblem(job, false);
   const int relaxed = solveRelaxation(mip);
   if (relaxed != GLP_OPT) {
     job.outcome = relaxed == GLP_NOFEAS  ? MilpOutcome::RelaxationInfeasible
@@ -106,12 +121,19 @@ void solveStage(void* data) {
 
 void setCost(void* data) {
   MilpJob& job = *static_cast<MilpJob*>(data);
-  glp_prob* mip = glpk::currentProblem(glpk::Slot::Milp);
+  glp_prob* mip = milpProblem(job, false);
   for (int k = 0; k < job.rows.n; ++k) glp_set_obj_coef(mip, k + 1, job.rows.cost[k]);
 }
 
+// A stage that GLPK stops with an internal error (an invalid scale factor) is tried once more
+// on a problem built anew without scaling; then the step of the conversion is named.
 void run(void (*stage)(void*), MilpJob& job) {
-  if (!glpk::guarded(stage, &job)) throw Error(format(text::glpkInternalError, "miqp3_naf", glpk::lastMessage().c_str()));
+  if (glpk::guarded(stage, &job)) return;
+  if (job.state->scale) {
+    job.state->scale = false;
+    if (glpk::guarded(stage, &job)) return;
+  }
+  throw Error(format(text::milpGaveUp, SolverStep::current("miqp3_naf")));
 }
 
 // One call: the binaries `bin` (0-based, ascending), the continuous columns the others.
@@ -187,14 +209,14 @@ class MilpSolver {
   }
 
  private:
-  // Drops the rows of zeros; false when one of them cannot hold.
+  // Drops the rows of zeros; false when one of them cannot hold (to the floor of a unit row).
   bool prepare() {
     ia_.assign(1, 0);
     ja_.assign(1, 0);
     ar_.assign(1, 0.0);
     for (Index i = 0; i < A_.rows(); ++i) {
       if ((A_.row(i).array() == 0.0).all()) {
-        if (b_(i) < 0) return false;
+        if (b_(i) < -glpk::rowTolerance) return false;
         continue;
       }
       rhs_.push_back(b_(i));
@@ -207,10 +229,12 @@ class MilpSolver {
         }
     }
     for (Index k : bin_) binCols_.push_back(static_cast<int>(k) + 1);
+    cutIdx_.assign(1, 0);
+    cutIdx_.insert(cutIdx_.end(), binCols_.begin(), binCols_.end());
     return true;
   }
 
-  MilpJob baseJob() const {
+  MilpJob baseJob() {
     MilpJob job;
     job.rows.m = static_cast<int>(rhs_.size());
     job.rows.n = static_cast<int>(f_.size());
@@ -222,6 +246,11 @@ class MilpSolver {
     job.rows.cost = f_.data();
     job.binaries = binCols_.data();
     job.nb = static_cast<int>(binCols_.size());
+    job.cutIdx = cutIdx_.data();
+    job.cutVal = cutVal_.data();
+    job.cutLo = cutLo_.data();
+    job.cuts = static_cast<int>(cutLo_.size());
+    job.state = &state_;
     return job;
   }
 
@@ -239,21 +268,20 @@ class MilpSolver {
     return glpk::solveLp(fc, Ac_, bc, xc, glpk::LpMethod::Primal, "miqp3_naf", scales_);
   }
 
-  // Adds sum over delta=0 of v - sum over delta=1 of v >= 1 - (number of ones).
+  // Adds sum over delta=0 of v - sum over delta=1 of v >= 1 - (number of ones). Every cut is
+  // kept, so that a problem built anew holds them all.
   void cutOff(const Vector& delta, MilpJob& job) {
-    cutIdx_.assign(1, 0);
-    cutVal_.assign(1, 0.0);
+    cutVal_.push_back(0.0);
     double ones = 0;
     for (std::size_t k = 0; k < bin_.size(); ++k) {
       const bool one = delta(static_cast<Index>(k)) != 0.0;
-      cutIdx_.push_back(binCols_[k]);
       cutVal_.push_back(one ? -1.0 : 1.0);
       ones += one ? 1.0 : 0.0;
     }
-    job.cutIdx = cutIdx_.data();
+    cutLo_.push_back(1.0 - ones);
     job.cutVal = cutVal_.data();
-    job.cutLen = static_cast<int>(bin_.size());
-    job.cutLo = 1.0 - ones;
+    job.cutLo = cutLo_.data();
+    job.cuts = static_cast<int>(cutLo_.size());
   }
 
   // The floating-point simplex's verdict on the relaxation (0 <= binaries <= 1), checked by
@@ -305,7 +333,8 @@ class MilpSolver {
   Matrix Ac_;  // the columns cont_ of A
   Vector scales_;
   std::vector<int> ia_, ja_, binCols_, cutIdx_;
-  std::vector<double> ar_, rhs_, cutVal_;
+  std::vector<double> ar_, rhs_, cutVal_, cutLo_;
+  ProblemState state_;
 };
 
 class GlpkMiqp3Naf : public Miqp3NafFunction {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -64,8 +65,38 @@ INSTANTIATE_TEST_SUITE_P(
         ReduceCase{"tolRemovesShallowCut", mat(3, 1, {1, -1, 1}), vec({0.6, 0, 1}), 0.5,
                    mat(2, 1, {-1, 1}), vec({0, 1}), rows({1, 2}), 4},
         ReduceCase{"negativeTolKeepsSlackRow", mat(3, 1, {1, -1, 1}), vec({1, 0, 1.4}), -0.5,
-                   mat(3, 1, {1, -1, 1}), vec({1, 0, 1.4}), rows({0, 1, 2}), 4}),
+                   mat(3, 1, {1, -1, 1}), vec({1, 0, 1.4}), rows({0, 1, 2}), 4},
+        // A zero row left over 4.4e-16 short, as an elimination leaves it, is no empty set.
+        ReduceCase{"zeroRowShortByRounding", mat(2, 1, {1, 0}), vec({1, -4.4408920985006262e-16}),
+                   0, mat(1, 1, {1}), vec({1}), rows({0}), 2}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The intersection of a rest piece with a mode region in 3-D: rows 3 and 8 are one row, and
+// the maximum of each over the others touches its bound at a degenerate vertex.
+TEST_F(PolyreduceTest, ReducingTheResultAgainRemovesNothing) {
+  const Matrix A = mat(11, 3, {
+      -0x1.77c1bda5119cep-1, 0x1.5bcd35a858794p-1, -0x1.322d0e5604189p-2,
+      0x1.fdf3b645a1cacp-1, 0x1.6c226809d4952p-4, 0x1.9ba5e353f7ceep-3,
+      0x1.d566cf41f212dp-2, -0x1.c703afb7e91p-1, -0x1.624dd2f1a9fbep-3,
+      0, 0, 1,
+      0, -1, 0,
+      0, 0, -1,
+      -0x1.643fe5c91d14ep-1, -0x1.6fc504816f007p-1, 0x1.89374bc6a7efap-9,
+      0x1.d566cf41f212dp-2, -0x1.c703afb7e91p-1, -0x1.624dd2f1a9fbep-3,
+      -0x1.374bc6a7ef9dbp-3, -0x1.27ef9db22d0e5p-2, 0x1.9fbe76c8b4396p-2,
+      0x1.fdf3b645a1cacp-1, 0x1.6c226809d4952p-4, 0x1.9ba5e353f7ceep-3,
+      -0x1.77c1bda5119cep-1, 0x1.5bcd35a858794p-1, -0x1.322d0e5604189p-2});
+  const Vector b = vec({-0x1.4fdf7e80389fdp-2, -0x1.9cac4b4d056cdp-2, 0x1.37ef9db22d0e4p+1, 1, 5,
+                        1, 0x1.c4b4395810626p+2, 0x1.37ef9db22d0e4p+1, 0x1.4e353f7ced917p+1,
+                        -0x1.9cc63f141205cp-2, -0x1.4ff972474538fp-2});
+  for (double code : {0.0, 1.0}) {
+    const PolyreduceResult once = polyreduce(ctx, A, b, code);
+    ASSERT_FALSE(once.isemptypoly);
+    EXPECT_TRUE(std::find(once.keptrows.begin(), once.keptrows.end(), 2) == once.keptrows.end());
+    const PolyreduceResult twice = polyreduce(ctx, once.At, once.Bt, code);
+    EXPECT_EQ(twice.At, once.At) << "solver code " << code;
+  }
+}
 
 TEST_F(PolyreduceTest, EmptySetReturnsAllRowsAfterOneLp) {
   const PolyreduceResult r = polyreduce(ctx, mat(2, 1, {1, -1}), vec({0, -1}));

@@ -84,8 +84,11 @@ std::vector<LpCase> lpCases() {
   cases.push_back({"degenerate_apex", col({0, 0, -1}),
                    rows(6, 3, {1, 1, 1, 1, -1, 1, -1, 1, 1, -1, -1, 1, 0, 0, -1, 1, 1, 1}),
                    col({0, 0, 0, 0, 1, 0}), "ok", col({0, 0, 0})});
-  cases.push_back({"zero_row_negative_rhs", col({1, 0}), rows(2, 2, {1, 0, 0, 0}), col({1, -1e-300}),
+  // A row of zeros is held to the floor of a row of unit scale, 1e-9.
+  cases.push_back({"zero_row_negative_rhs", col({1, 0}), rows(2, 2, {1, 0, 0, 0}), col({1, -2e-9}),
                    "infeasible", {}});
+  cases.push_back({"zero_row_short_by_rounding", col({-1, 0}), rows(2, 2, {1, 0, 0, 0}),
+                   col({1, -4.4408920985006262e-16}), "ok", {}});
   cases.push_back({"zero_rows_met", col({1}), rows(3, 1, {0, -1, 0}), col({0, 2, 3}), "ok",
                    col({-2})});
   cases.push_back({"no_rows_cost", col({0, 1}), Matrix(0, 2), Vector(0), "unbounded", {}});
@@ -176,6 +179,19 @@ TEST(GlpkLpsolve, GlpkInternalErrorBecomesAFailureAndGlpkStillWorks) {
   const LpResult r = solver->solve(col({1}), rows(2, 1, {1, -1}), col({1, 2}), Vector(), 0);
   EXPECT_EQ(r.status, "ok");
   EXPECT_DOUBLE_EQ(r.xopt(0), -2);
+}
+
+// A column of coefficients near 1e-315 has no valid scale factor for GLPK: the LP is solved
+// without scaling or in exact arithmetic instead of failing.
+TEST(GlpkLpsolve, GlpkFailureOnFiniteDataIsRetried) {
+  auto solver = makeGlpkLpsolve();
+  const Matrix A = rows(4, 2, {1e-315, 0, -1e-315, 0, 0, 1, 0, -1});
+  const Vector b = col({1e-315, 1e-315, 1, 1});
+  for (int code : {0, 1, 2}) {
+    const LpResult r = solver->solve(col({-1, -1}), A, b, Vector(), code);
+    EXPECT_EQ(r.status, "ok") << code;
+    EXPECT_NEAR(r.xopt(1), 1, 1e-12) << code;
+  }
 }
 
 class LpsolveGateway : public testing::EmbeddedFixture {};

@@ -104,6 +104,19 @@ TEST(GlpkMiqp3Naf, BigMCasesLandOnTheOnlyFeasibleMode) {
   EXPECT_EQ(b.xmin(2), 0.0);
 }
 
+// GLPK finds no scale factor for a column near 1e-315 and stops: the MILP is built again
+// without scaling, and its continuous LP is retried the same way.
+TEST(GlpkMiqp3Naf, GlpkFailureOnFiniteDataIsRetriedWithoutScaling) {
+  auto solver = makeGlpkMiqp3Naf();
+  // max x2 + 2 d with 1e-315 x1 + x2 <= 1, x2 >= 0, x2 + d <= 1.5: d = 1, x2 = 0.5.
+  const MilpResult r = solver->solve(Matrix::Zero(3, 3), col({0, -1, -2}),
+                                     rows(3, 3, {1e-315, 1, 0, 0, -1, 0, 0, 1, 1}),
+                                     col({1, 0, 1.5}), {3}, "matlab");
+  EXPECT_EQ(r.flag, 1);
+  EXPECT_EQ(r.xmin(2), 1.0);
+  EXPECT_NEAR(r.xmin(1), 0.5, 1e-12);
+}
+
 TEST(GlpkMiqp3Naf, RefusesQuadraticCostNonFiniteDataAndBadPositions) {
   auto solver = makeGlpkMiqp3Naf();
   const double nan = std::numeric_limits<double>::quiet_NaN();
