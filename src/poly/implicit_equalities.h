@@ -15,6 +15,19 @@ struct ImplicitEqualitiesResult {
 // [A B] in column-major order (A(i,1) when A has columns). Both comparisons strict.
 ImplicitEqualitiesResult implicit_equalities(const Matrix& A, const Vector& B, double tol = 1e-6);
 
+struct EqualityRows {
+  std::vector<Index> rows;     // 0-based, ascending: one row of each equality
+  std::vector<Index> members;  // 0-based, ascending: every row that is a multiple of one of them
+};
+
+// The equalities among the rows of A x <= B: row i is one when a later row is a negative
+// multiple of it (an equality written as two opposite inequalities). Two rows are compared
+// with the larger one scaled down to the size (largest absolute entry) s of the smaller,
+// within tol * min(1, s), so the choice does not depend on how rows are scaled; a row that is a
+// multiple (of either sign) of a listed row is not listed again but is one of its members, so
+// a repeated row adds nothing. Rows with A(i,:) = 0 are never listed.
+EqualityRows equalityRows(const Matrix& A, const Vector& B, double tol);
+
 std::vector<Array> implicit_equalities_entry(Context& ctx, int nargout,
                                              const std::vector<Array>& args);
 

@@ -140,8 +140,9 @@ TEST_F(ModeRegionTest, OnlyRowsOppositeWithinATenMillionthAreEqualities) {
   }
 }
 
-// z1 + z2 = x written twice at different scales: K3 has rank 1, the host warns and the
-// basic solution still gives x+ = x + z1 + z2 = 2x.
+// z1 + z2 = x and z1 + z2 = 1: two equalities that z meets together only at x = 1. K3 has
+// rank 1, the host warns and the basic solution gives x+ = x + z1 + z2 = 1.5x + 0.5; the
+// substituted second row of each equality is no rounding noise and bounds the region to x = 1.
 TEST_F(ModeRegionTest, RankDeficientEqualitiesWarnAndGoOn) {
   MldSystem S;
   S.nx = S.nxr = 1;
@@ -151,14 +152,17 @@ TEST_F(ModeRegionTest, RankDeficientEqualitiesWarnAndGoOn) {
   S.B1 = S.B2 = Matrix::Zero(1, 0);
   S.B3 = (Matrix(1, 2) << 1, 1).finished();
   S.E1 = S.E2 = Matrix::Zero(4, 0);
-  S.E3 = (Matrix(4, 2) << 1, 1, -1, -1, 2, 2, -2, -2).finished();
-  S.E4 = (Matrix(4, 1) << 1, -1, 2, -2).finished();
-  S.E5 = Vector::Zero(4);
+  S.E3 = (Matrix(4, 2) << 1, 1, -1, -1, 1, 1, -1, -1).finished();
+  S.E4 = (Matrix(4, 1) << 1, -1, 0, 0).finished();
+  S.E5 = (Vector(4) << 0, 0, 1, -1).finished();
   const Matrix crA = (Matrix(2, 1) << 1, -1).finished();
-  const ModeRegion r = mode_region(ctx, S, Mode{}, crA, Vector::Ones(2), 1);
+  const ModeRegion r = mode_region(ctx, S, Mode{}, crA, 2 * Vector::Ones(2), 1);
   EXPECT_THAT(warnings(), ::testing::StartsWith("Rank deficient, rank = 1, tol = "));
-  EXPECT_NEAR(r.Ai(0, 0), 2, 1e-12);
-  EXPECT_TRUE(contains(r.Axu, r.bxu, (Vector(1) << 0.5).finished()));
+  EXPECT_NEAR(r.Ai(0, 0), 1.5, 1e-12);
+  EXPECT_NEAR(r.fi(0), 0.5, 1e-12);
+  EXPECT_TRUE(contains(r.Axu, r.bxu, (Vector(1) << 1).finished()));
+  EXPECT_FALSE(contains(r.Axu, r.bxu, (Vector(1) << 0.5).finished()));
+  EXPECT_FALSE(contains(r.Axu, r.bxu, (Vector(1) << 1.5).finished()));
 }
 
 }  // namespace
