@@ -5,6 +5,7 @@
 #include "explore/mode_region.h"
 #include "explore/mode_search.h"
 #include "hostapi/error.h"
+#include "model/row_scaling.h"
 #include "poly/getRestRegions.h"
 #include "poly/polycheby.h"
 
@@ -81,6 +82,8 @@ PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& c
                   const Vector& crb, const ConversionOptions& options) {
   requireModeSearchSolver(options.solver);
   const double lpsolver = *lpsolverCode(options.solver);
+  // The regions are found from rows of a sensible size; the result describes the same sets.
+  const MldSystem scaled = scaleInequalityRows(S);
 
   // Pending pieces, the next one on top: pushing a region's pieces in reverse order gives the
   // pre-order of the recursive examination without growing the native stack.
@@ -92,7 +95,7 @@ PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& c
     pending.pop_back();
     if (!first) checkCounts(entry::mipmain, 1, 5);
     first = false;
-    std::vector<RestRegion> rest = examine(ctx, P, S, piece.A, piece.b, options, lpsolver);
+    std::vector<RestRegion> rest = examine(ctx, P, scaled, piece.A, piece.b, options, lpsolver);
     for (auto it = rest.rbegin(); it != rest.rend(); ++it) pending.push_back(std::move(*it));
   }
   return P;

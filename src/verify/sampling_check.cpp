@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "hostapi/error.h"
+#include "model/row_scaling.h"
 
 namespace tessela {
 
@@ -145,7 +146,10 @@ SamplingReport checkSampling(Context& ctx, const MldSystem& S, const PwaSystem& 
     }
   }
 
-  FixedPointMld mld(ctx, S, options.solver);
+  // The MLD is solved with every inequality row scaled exactly to a largest entry in [1, 2),
+  // so the solver's tolerances judge each row alike however the model wrote it.
+  const MldSystem unitRows = scaleInequalityRows(S, 0, 1);
+  FixedPointMld mld(ctx, unitRows, options.solver);
   SamplingReport rep;
   auto fail = [&](const std::string& what) {
     if (static_cast<int>(rep.failures.size()) < options.maxFailuresListed)

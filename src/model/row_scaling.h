@@ -1,0 +1,22 @@
+// Power-of-two scaling of the MLD inequality rows, so that the fixed tolerances of the
+// exploration meet rows of a sensible size whatever factor a row was written with.
+#pragma once
+
+#include "model/mld.h"
+
+namespace tessela {
+
+// Rows [E1 E2 E3 E4 E5] whose largest absolute entry lies within [2^-4, 2^20) are used as
+// written by the exploration (so a well-scaled model converts exactly as it is given).
+constexpr int rowScaleLowExponent = -4;
+constexpr int rowScaleHighExponent = 20;
+
+// The record with each inequality row whose largest absolute entry lies outside
+// [2^lowExponent, 2^highExponent) multiplied by the power of two that brings that entry into
+// [1, 2); with the range [2^0, 2^1) every row is brought there. The scaling is exact, so every
+// row describes the same set; a row it would make lose a digit (an entry that falls into the
+// subnormal range) is left as written.
+MldSystem scaleInequalityRows(MldSystem S, int lowExponent = rowScaleLowExponent,
+                              int highExponent = rowScaleHighExponent);
+
+}  // namespace tessela
