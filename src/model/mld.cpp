@@ -12,6 +12,8 @@ namespace {
 
 // The largest count (nx, ne, ...) the record may declare.
 constexpr double maxCount = 1e6;
+// The largest magnitude of an inequality coefficient that the LP solver is given.
+constexpr double maxSolverCoefficient = 1e150;
 
 std::string sizeText(Index r, Index c) { return std::to_string(r) + "-by-" + std::to_string(c); }
 
@@ -34,6 +36,22 @@ int readCount(const Array& S, const char* name) {
     throw Error(std::string("S.") + name + " is " + numberText(x) + ", which is too large: a count " +
                 "is at most " + numberText(maxCount) + ".");
   return static_cast<int>(x);
+}
+
+// The LP solver scales its rows by powers of two: a subnormal coefficient or one above 1e150
+// has no scale factor it can use, so such an entry of a solver row is refused by position.
+void requireSolverRange(const Matrix& M, const char* name) {
+  for (Index c = 0; c < M.cols(); ++c)
+    for (Index r = 0; r < M.rows(); ++r) {
+      const double v = M(r, c);
+      const bool denormal = std::fpclassify(v) == FP_SUBNORMAL;
+      if (!denormal && std::abs(v) <= maxSolverCoefficient) continue;
+      throw Error(format("S.%s(%d,%d) is ", name, static_cast<int>(r + 1),
+                         static_cast<int>(c + 1)) +
+                  numberText(v) +
+                  (denormal ? ", a denormal number that the solver cannot represent."
+                            : ", too large for the solver (above 1e150 in magnitude)."));
+    }
 }
 
 Matrix readMatrix(const Array& S, const char* name, int rows, int cols, const char* shape) {
@@ -84,6 +102,11 @@ MldSystem mldFromArray(const Array& S) {
   m.E3 = readMatrix(S, "E3", m.ne, m.nz, "ne-by-nz");
   m.E4 = readMatrix(S, "E4", m.ne, m.nx, "ne-by-nx");
   m.E5 = readMatrix(S, "E5", m.ne, 1, "a column of ne rows");
+  requireSolverRange(m.E1, "E1");
+  requireSolverRange(m.E2, "E2");
+  requireSolverRange(m.E3, "E3");
+  requireSolverRange(m.E4, "E4");
+  requireSolverRange(m.E5, "E5");
   return m;
 }
 

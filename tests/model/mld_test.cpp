@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include "hostapi/error.h"
@@ -52,6 +53,60 @@ TEST(MldFromArray, CountsThatCannotBeOneAreNamedWithTheirValue) {
     }
   }
   EXPECT_EQ(mldFromArray(oneState()).nx, 1);
+}
+
+// One real state, one real input, one delta, one z, two rows; every entry 1.
+MldSystem small() {
+  MldSystem S;
+  S.nx = S.nxr = S.nu = S.nur = S.nd = S.nz = 1;
+  S.ne = 2;
+  S.A = S.B1 = S.B2 = S.B3 = Matrix::Ones(1, 1);
+  S.E1 = S.E2 = S.E3 = S.E4 = Matrix::Ones(2, 1);
+  S.E5 = Vector::Ones(2);
+  return S;
+}
+
+struct EntryCase {
+  const char* field;
+  int row, col;  // 0-based
+  double value;
+  const char* message;  // empty: accepted
+};
+
+// Entries GLPK has no scale factor for are refused before anything is solved, by field,
+// row and column; the limits themselves and the update matrices are accepted.
+TEST(MldFromArray, RefusesCoefficientsTheSolverCannotRepresent) {
+  const EntryCase cases[] = {
+      {"E3", 1, 0, 4.9e-324, "S.E3(2,1) is 4.94065645841247e-324, a denormal number that the solver "
+                             "cannot represent."},
+      {"E4", 0, 0, -1e-310, "S.E4(1,1) is -1e-310, a denormal number that the solver cannot "
+                            "represent."},
+      {"E5", 1, 0, 1e200, "S.E5(2,1) is 1e+200, too large for the solver (above 1e150 in "
+                          "magnitude)."},
+      {"E1", 0, 0, -2e150, "S.E1(1,1) is -2e+150, too large for the solver (above 1e150 in "
+                           "magnitude)."},
+      {"E2", 1, 0, 1e150, ""},
+      {"E2", 0, 0, DBL_MIN, ""},
+      {"E3", 0, 0, -0.0, ""},
+      {"A", 0, 0, 1e-310, ""},
+      {"B3", 0, 0, 1e200, ""},
+  };
+  for (const EntryCase& c : cases) {
+    Array S = mldToArray(small());
+    Matrix M = S.field(c.field).toMatrix();
+    M(c.row, c.col) = c.value;
+    S.setField(c.field, std::string(c.field) == "E5" ? Array::column(M.col(0)) : Array::matrix(M));
+    if (*c.message == 0) {
+      EXPECT_NO_THROW(mldFromArray(S)) << c.field << " " << c.value;
+      continue;
+    }
+    try {
+      mldFromArray(S);
+      ADD_FAILURE() << "accepted " << c.field << " " << c.value;
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
 }
 
 }  // namespace
