@@ -77,10 +77,12 @@ struct EntryCase {
 // row and column; the limits themselves and the update matrices are accepted.
 TEST(MldFromArray, RefusesCoefficientsTheSolverCannotRepresent) {
   const EntryCase cases[] = {
-      {"E3", 1, 0, 4.9e-324, "S.E3(2,1) is 4.94065645841247e-324, a denormal number that the solver "
-                             "cannot represent."},
-      {"E4", 0, 0, -1e-310, "S.E4(1,1) is -1e-310, a denormal number that the solver cannot "
-                            "represent."},
+      {"E3", 1, 0, 4.9e-324,
+       "S.E3(2,1) is 4.94065645841247e-324, a denormal number that the solver cannot "
+       "represent."},
+      {"E4", 0, 0, -1e-310,
+       "S.E4(1,1) is -9.99999999999997e-311, a denormal number that the solver cannot "
+       "represent."},
       {"E5", 1, 0, 1e200, "S.E5(2,1) is 1e+200, too large for the solver (above 1e150 in "
                           "magnitude)."},
       {"E1", 0, 0, -2e150, "S.E1(1,1) is -2e+150, too large for the solver (above 1e150 in "
