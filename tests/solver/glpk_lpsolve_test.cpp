@@ -91,6 +91,15 @@ std::vector<LpCase> lpCases() {
                    col({1, -4.4408920985006262e-16}), "ok", {}});
   cases.push_back({"zero_rows_met", col({1}), rows(3, 1, {0, -1, 0}), col({0, 2, 3}), "ok",
                    col({-2})});
+  // Coefficients from 7e-5 to 14 and a minimiser near 5e6: the floating-point simplex
+  // stops at a point 8.7e-8 outside a row, which is no answer.
+  cases.push_back({"badly_scaled_float_point_misses_a_row", col({-0.4, -0.6}),
+                   rows(4, 2, {-0.00013000000000000002, -0.00048999999999999998,
+                               -14.000000000000002, 0.047, -0.51000000000000001,
+                               -6.8000000000000013e-05, 0.00016000000000000001,
+                               0.00028000000000000003}),
+                   col({791, 1.0066999999999999, 0.65000000000000002, 0.90700000000000003}),
+                   "ok", {}});
   cases.push_back({"no_rows_cost", col({0, 1}), Matrix(0, 2), Vector(0), "unbounded", {}});
   cases.push_back({"no_rows_zero_cost", col({0, 0}), Matrix(0, 2), Vector(0), "ok", {}});
   cases.push_back({"no_columns", Matrix(0, 1), Matrix(2, 0), col({0, 1}), "ok", Vector(0)});
@@ -109,7 +118,8 @@ TEST_P(LpsolveCases, StatusAndMinimiserAgreeForEverySolverCode) {
   EXPECT_EQ(r.status, lp.status);
   ASSERT_EQ(r.xopt.size(), n);
   if (lp.status != "ok") return;
-  EXPECT_LE(glpk::worstViolation(lp.A, lp.b, r.xopt, glpk::rowScales(lp.A)), glpk::rowTolerance);
+  // The documented tolerance, written out: a looser glpk::rowTolerance must not pass.
+  EXPECT_LE(glpk::worstViolation(lp.A, lp.b, r.xopt, glpk::rowScales(lp.A)), 1e-9);
   if (lp.xopt.size() == n) {
     for (Index k = 0; k < n; ++k)
       EXPECT_NEAR(r.xopt(k), lp.xopt(k), 1e-9 * std::max(1.0, std::abs(lp.xopt(k)))) << k;

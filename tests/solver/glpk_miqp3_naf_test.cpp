@@ -50,6 +50,11 @@ std::vector<MilpCase> milpCases() {
   cases.push_back({"distance_to_centre", col({0, 0, 1}),
                    rows(6, 3, {1, 0, -1, -1, 0, -1, -1, 3, 0, 1, -2, 0, 1, 0, 0, -1, 0, 0}),
                    col({2.6, -2.6, 0, 2, 10, 10}), {2}, 1, col({3, 1, 0.4})});
+  // Maximise x with x <= d + 0.0005 and x <= 9996 - M d: the relaxation peaks at
+  // d = 0.99950, which a tol_int of 1e-3 takes for 1 (x = -4 once d is rounded); the optimum
+  // is d = 0, x = 0.0005.
+  cases.push_back({"relaxation_peak_near_the_worse_binary", col({-1, 0}),
+                   rows(2, 2, {1, -1, 1, M}), col({0.0005, 9996}), {2}, 1, col({0.0005, 0})});
   cases.push_back({"relaxation_feasible_binary_not", col({0, 0}),
                    rows(2, 2, {0, -1, 0, 1}), col({-0.3, 0.7}), {2}, 5, Vector()});
   cases.push_back({"relaxation_infeasible", col({1, 0}), rows(2, 2, {1, 0, -1, 0}),
@@ -83,7 +88,7 @@ TEST_P(Miqp3NafCases, FlagAndVerifiedPoint) {
     const double v = r.xmin(p - 1);
     EXPECT_TRUE(v == 0.0 || v == 1.0) << "position " << p << " holds " << v;
   }
-  EXPECT_LE(glpk::worstViolation(c.A, c.b, r.xmin, glpk::rowScales(c.A)), glpk::rowTolerance);
+  EXPECT_LE(glpk::worstViolation(c.A, c.b, r.xmin, glpk::rowScales(c.A)), 1e-9);
   if (c.xmin.size() == n) {
     for (Index k = 0; k < n; ++k) EXPECT_NEAR(r.xmin(k), c.xmin(k), 1e-9) << k;
   }
