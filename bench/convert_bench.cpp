@@ -1,5 +1,13 @@
-// Whole conversions of the example models: wall time per conversion, MILPs and LPs solved,
-// and the share of the time spent inside the GLPK-backed solver functions.
+// Whole conversions through the embedded host (gateway::callTessela), of the examples and of
+// generated models up to more than a thousand regions. Two families:
+//   convert/<model>  the host as a user has it: wall time, regions and the library's counters
+//                    REGiter, MILPiter, LPiter;
+//   solvers/<model>  lpsolve and miqp3_naf replaced by timed wrappers of the same GLPK
+//                    functions: every LP and MILP solved (not only those LPiter counts), the
+//                    time per LP inside lpsolve and the share of the wall time inside GLPK.
+// Options of the call come from conversionOptions(), the one place to add a dimension such
+// as a thread count (state.range(k)); the solvers family replaces host functions, which a
+// parallel conversion may treat as a reason to run sequentially.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -7,13 +15,15 @@
 #include <ostream>
 #include <streambuf>
 
-#include "driver/tessela.h"
+#include "bench_models.h"
+#include "gateway/gateway.h"
 #include "hostapi/embedded_host.h"
 #include "solver/glpk_solvers.h"
-#include "support/json_model.h"
 
-namespace tessela {
+namespace tessela::bench {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct SolverClock {
   double seconds = 0;
@@ -22,16 +32,15 @@ struct SolverClock {
 
 class Stopwatch {
  public:
-  explicit Stopwatch(SolverClock& c) : clock_(c), start_(std::chrono::steady_clock::now()) {}
+  explicit Stopwatch(SolverClock& c) : clock_(c), start_(Clock::now()) {}
   ~Stopwatch() {
-    clock_.seconds +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    clock_.seconds += std::chrono::duration<double>(Clock::now() - start_).count();
     ++clock_.calls;
   }
 
  private:
   SolverClock& clock_;
-  std::chrono::steady_clock::time_point start_;
+  Clock::time_point start_;
 };
 
 class TimedLpsolve : public LpsolveFunction {
@@ -67,52 +76,76 @@ class NullBuffer : public std::streambuf {
   int overflow(int c) override { return c; }
 };
 
-void convertExample(benchmark::State& state, const char* name, Vector xmax, Vector umax) {
-  const Array S = testing::arrayFromJsonFile(testing::examplePath(name));
+// The options record of every benchmarked call.
+Array conversionOptions(const benchmark::State&) { return Array::record(); }
+
+double global(EmbeddedHost& host, const char* name) { return host.global(name).scalarValue(); }
+
+// One conversion; returns its wall time.
+double convertOnce(EmbeddedHost& host, const BenchModel& m, const benchmark::State& state,
+                   int& regions) {
+  const auto start = Clock::now();
+  const auto out =
+      gateway::callTessela(host, 1, {m.S, m.xmax, m.umax, conversionOptions(state)});
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  regions = static_cast<int>(out.front().field("n").scalarValue());
+  benchmark::DoNotOptimize(out);
+  return wall;
+}
+
+void convert(benchmark::State& state, const BenchModel& m) {
+  NullBuffer nothing;
+  std::ostream sink(&nothing);
+  int regions = 0;
+  double regiter = 0, milpiter = 0, lpiter = 0;
+  for (auto _ : state) {
+    EmbeddedHost host(sink);
+    convertOnce(host, m, state, regions);
+    regiter = global(host, "REGiter");
+    milpiter = global(host, "MILPiter");
+    lpiter = global(host, "LPiter");
+  }
+  state.counters["regions"] = regions;
+  state.counters["REGiter"] = regiter;
+  state.counters["MILPiter"] = milpiter;
+  state.counters["LPiter"] = lpiter;
+}
+
+void solvers(benchmark::State& state, const BenchModel& m) {
   NullBuffer nothing;
   std::ostream sink(&nothing);
   SolverClock lp, milp;
   double wall = 0;
-  long conversions = 0;
   int regions = 0;
   for (auto _ : state) {
     EmbeddedHost host(sink);
     host.registerFunction("lpsolve", std::make_shared<TimedLpsolve>(lp));
     host.registerFunction("miqp3_naf", std::make_shared<TimedMiqp3Naf>(milp));
-    Context ctx(host);
-    ctx.globals().importFrom(host);
-    const auto start = std::chrono::steady_clock::now();
-    const auto out = tessela_entry(
-        ctx, 1, {S, Array::column(xmax), Array::column(umax), Array()});
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++conversions;
-    regions = static_cast<int>(out.front().field("n").scalarValue());
-    benchmark::DoNotOptimize(out);
+    wall += convertOnce(host, m, state, regions);
   }
-  const double n = static_cast<double>(conversions);
-  state.counters["MILPs"] = static_cast<double>(milp.calls) / n;
-  state.counters["LPs"] = static_cast<double>(lp.calls) / n;
+  const double n = static_cast<double>(state.iterations());
   state.counters["regions"] = regions;
+  state.counters["LPs"] = static_cast<double>(lp.calls) / n;
+  state.counters["MILPs"] = static_cast<double>(milp.calls) / n;
+  state.counters["us_per_LP"] = lp.calls ? 1e6 * lp.seconds / static_cast<double>(lp.calls) : 0;
+  state.counters["us_per_MILP"] =
+      milp.calls ? 1e6 * milp.seconds / static_cast<double>(milp.calls) : 0;
   state.counters["glpk_share"] = wall > 0 ? (lp.seconds + milp.seconds) / wall : 0;
 }
 
-Vector vec(std::initializer_list<double> l) {
-  Vector v(static_cast<Index>(l.size()));
-  Index k = 0;
-  for (double d : l) v(k++) = d;
-  return v;
-}
-
-BENCHMARK_CAPTURE(convertExample, two_mode_rotation, "two_mode_rotation", vec({10, 10}),
-                  vec({1}))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convertExample, tank_valve, "tank_valve", vec({10, 1}), vec({1, 1}))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convertExample, coulomb_friction, "coulomb_friction", vec({10, 10}),
-                  vec({1}))
-    ->Unit(benchmark::kMillisecond);
+const int registered = [] {
+  for (const BenchModel& m : benchModels()) {
+    benchmark::RegisterBenchmark(("convert/" + m.name).c_str(), convert, m)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("solvers/" + m.name).c_str(), solvers, m)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  return 0;
+}();
 
 }  // namespace
-}  // namespace tessela
+}  // namespace tessela::bench
 
 BENCHMARK_MAIN();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <regex>
 #include <sstream>
 
@@ -18,13 +17,6 @@ namespace tessela::golden {
 namespace {
 
 namespace fs = std::filesystem;
-
-Array column(std::initializer_list<double> l) {
-  Vector v(static_cast<Index>(l.size()));
-  Index k = 0;
-  for (double d : l) v(k++) = d;
-  return Array::column(v);
-}
 
 Array options(std::initializer_list<std::pair<const char*, Array>> fields) {
   Array o = Array::record();
@@ -41,19 +33,16 @@ std::vector<fs::path> jsonFiles(const std::string& dir) {
   return files;
 }
 
-// Model files are converted in the box the other tests use; a file not listed here in
+// Model files are converted in the box the other tests use; a file without one in
 // |x| <= 10, |u| <= 1, the box of scripts/run-example.
 struct Box {
   Array xmax, umax;
 };
 Box boxOf(const std::string& stem) {
-  static const std::map<std::string, Box> known = {
-      {"two_mode_rotation", {column({10, 10}), column({1})}},
-      {"tank_valve", {column({10, 1}), column({1, 1})}},
-      {"coulomb_friction", {column({10, 10}), column({1})}},
-  };
+  const auto& known = testing::exampleBoxes();
   const auto it = known.find(stem);
-  return it != known.end() ? it->second : Box{Array::scalar(10), Array::scalar(1)};
+  if (it == known.end()) return {Array::scalar(10), Array::scalar(1)};
+  return {Array::column(it->second.xmax), Array::column(it->second.umax)};
 }
 
 // A model file with the option variants the other tests run it with: defaults, no bound rows,

@@ -74,6 +74,15 @@ std::string examplePath(const std::string& name) {
   return std::string(TESSELA_EXAMPLES_DIR) + "/" + name + ".json";
 }
 
+const std::map<std::string, ExampleBox>& exampleBoxes() {
+  static const std::map<std::string, ExampleBox> boxes = {
+      {"two_mode_rotation", {Vector::Constant(2, 10), Vector::Constant(1, 1)}},
+      {"tank_valve", {(Vector(2) << 10, 1).finished(), Vector::Constant(2, 1)}},
+      {"coulomb_friction", {Vector::Constant(2, 10), Vector::Constant(1, 1)}},
+  };
+  return boxes;
+}
+
 MldSystem exampleModel(const std::string& name) {
   return mldFromArray(arrayFromJsonFile(examplePath(name)));
 }
