@@ -93,6 +93,7 @@ PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& c
   while (!pending.empty()) {
     RestRegion piece = std::move(pending.back());
     pending.pop_back();
+    ctx.host().checkInterrupt();
     if (!first) checkCounts(entry::mipmain, 1, 5);
     first = false;
     std::vector<RestRegion> rest = examine(ctx, P, scaled, piece.A, piece.b, options, lpsolver);

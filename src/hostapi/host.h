@@ -46,6 +46,10 @@ class Host {
     return nullptr;
   }
 
+  // Called before each region the exploration examines: a host that lets the user stop a long
+  // call (Ctrl-C) throws from here. The exception leaves the call like an Error does.
+  virtual void checkInterrupt() {}
+
   // Wall-clock reading in the host's form (1-by-6 [year month day hour minute seconds]).
   virtual Array clock() = 0;
   // rows-by-cols uniform numbers in (0,1) from the host's generator; advances it.

@@ -1,0 +1,47 @@
+#include "python/python_host.h"
+
+namespace py = pybind11;
+
+namespace tessela::python {
+
+PythonHost::PythonHost(py::object out, py::object warn, bool quiet)
+    : EmbeddedHost(unused_), out_(std::move(out)), warn_(std::move(warn)), quiet_(quiet) {}
+
+// The Python objects are released with the GIL held, whichever thread ends the call.
+PythonHost::~PythonHost() {
+  py::gil_scoped_acquire gil;
+  out_ = py::object();
+  warn_ = py::object();
+}
+
+void PythonHost::print(std::string_view text) {
+  if (quiet_ || text.empty()) return;
+  if (!pending_.empty() && !pending_.back().isWarning)
+    pending_.back().text += text;
+  else
+    pending_.push_back({false, std::string(text)});
+}
+
+void PythonHost::warning(std::string_view message) {
+  pending_.push_back({true, std::string(message)});
+}
+
+void PythonHost::checkInterrupt() {
+  py::gil_scoped_acquire gil;
+  flush();
+  if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+}
+
+void PythonHost::flush() {
+  std::vector<Message> messages;
+  messages.swap(pending_);
+  for (const Message& m : messages) {
+    if (m.isWarning)
+      warn_(m.text);
+    else
+      out_.attr("write")(m.text);
+  }
+  if (!messages.empty() && !quiet_ && py::hasattr(out_, "flush")) out_.attr("flush")();
+}
+
+}  // namespace tessela::python

@@ -1,0 +1,21 @@
+"""tessela: conversion of MLD hybrid systems into piecewise affine (PWA) form.
+
+    import tessela
+    S = tessela.read_model("examples/tank_valve.json")   # or a dict / tessela.MldSystem
+    P = tessela.convert(S, xmax=10, umax=1)
+    P.n, P.regions[0].Hx, P.regions[0].A
+    i = P.find(x, u); x_next = P.step(x, u); X = P.simulate(x0, U)
+    P.plot(axes=("x1", "u1"), at={"x2": 1, "u2": 1})
+    tessela.write(P, "out.mat")
+    report = tessela.check(S, P, samples=2000)
+
+See help(tessela.convert) and docs/python.md.
+"""
+
+from tessela._errors import BoundsWarning, Error
+from tessela._model import MldSystem
+from tessela._pwa import Box, PwaSystem, Region
+from tessela._api import CheckReport, check, convert, read_model, read_pwa, write
+
+__all__ = ["BoundsWarning", "Box", "CheckReport", "Error", "MldSystem", "PwaSystem", "Region",
+           "check", "convert", "read_model", "read_pwa", "write"]

@@ -1,0 +1,149 @@
+"""convert, read_model, read_pwa, write and check."""
+
+from __future__ import annotations
+
+import os
+import sys
+import warnings
+from dataclasses import dataclass
+from typing import Any, Optional, TextIO, Union
+
+from tessela import _tessela
+from tessela._errors import BoundsWarning, Error
+from tessela._model import MldSystem, ModelLike, as_record, mld_from_dict, value_form
+from tessela._pwa import PwaSystem, box_of, pwa_from_dict
+
+PathLike = Union[str, "os.PathLike[str]"]
+
+
+def _warn(message: str) -> None:
+    warnings.warn(message, BoundsWarning, stacklevel=3)
+
+
+def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "matlab",
+            verbose: bool = False, bounds: bool = True, tighteps: float = 1e-6,
+            quiet: bool = False, out: Optional[TextIO] = None) -> PwaSystem:
+    """Convert an MLD hybrid system into an equivalent piecewise affine system.
+
+    P = tessela.convert(S)
+    P = tessela.convert(S, xmax, umax, solver="matlab", verbose=False, bounds=True,
+                        tighteps=1e-6, quiet=False)
+
+    Converts the discrete-time hybrid system S in mixed logical dynamical (MLD) form
+
+        x(k+1) = A x(k) + B1 u(k) + B2 d(k) + B3 z(k)
+        E2 d(k) + E3 z(k) <= E1 u(k) + E4 x(k) + E5
+
+    (d binary, z real auxiliary variables) into a piecewise affine (PWA) system P that
+    covers the box |x| <= xmax, |u| <= umax region by region. The state and the input hold
+    their real components first: x = [xr; xb], u = [ur; ub].
+
+    Arguments:
+      S         a dict with the fields nx, nxr, nxb, nu, nur, nub, nd, nz, ne (counts) and
+                A, B1, B2, B3, E1, E2, E3, E4, E5 (real matrices, any array-like; a matrix
+                with no columns keeps its row count, e.g. B3 = np.zeros((nx, 0)) when
+                nz = 0), as scipy.io.loadmat(..., simplify_cells=True) gives it; or a
+                tessela.MldSystem; or a model file (.json or .mat, see read_model).
+      xmax      bound on the states: a number for every state, or nx numbers. None gives
+                10000 with the warning "No bounds on x specified -- Assuming default"
+                (category tessela.BoundsWarning).
+      umax      bound on the inputs, likewise (nu numbers); None gives 10000 with the
+                warning "No bounds on u specified -- Assuming default" (issued first).
+      solver    "matlab" or "nag"; the LPs and MILPs are solved by the library's own GLPK
+                code either way.
+      verbose   True prints a line per examined facet.
+      bounds    True appends the box bounds as rows to every region (binary components
+                bounded to [-0.1, 1.1]).
+      tighteps  tolerance with which the merging compares the dynamics of two regions.
+      quiet     True prints nothing; otherwise the command-window text (the progress lines,
+                the merge lines and the report) goes to `out`, by default sys.stdout.
+
+    Result: a tessela.PwaSystem. P.n regions; region P.regions[i] (0-based) is the
+    polyhedron Hx x + Hu u <= K on which
+
+        xr(k+1) = A xr + B ur + f,    xb(k+1) = AL xr + BL ur + fL,
+
+    and logic holds the modes [xb; ub; d] that share the region (one per column). P.box is
+    the box of the conversion; P.MILPiter (MILPs solved), P.LPiter and P.REGiter (regions
+    examined) are the counters the Octave function leaves in its globals. P.find, P.step,
+    P.simulate and P.plot evaluate and draw the system.
+
+    A fault of the input raises tessela.Error (a ValueError) with the library's message;
+    Ctrl-C stops a long conversion with KeyboardInterrupt.
+
+    Example: tessela.convert("examples/two_mode_rotation.json", 10, 1).n is 2.
+    """
+    record = as_record(S)
+    options = {"solver": solver, "verbose": bool(verbose), "bounds": bool(bounds),
+               "tighteps": float(tighteps)}
+    stream = sys.stdout if out is None else out
+    result = _tessela.convert(record, value_form(xmax, "xmax"),
+                              value_form(umax, "umax"), options,
+                              bool(quiet), stream, _warn)
+    P = pwa_from_dict(result["P"], result)
+    P.box = box_of(P, xmax, umax)
+    return P
+
+
+def read_model(path: PathLike, var: str = "") -> MldSystem:
+    """The MLD model of a file, checked: a JSON file (.json) holding the record as one object
+    (or its top-level field var), or a MAT-file (v5, v7, v7.3) holding it as the struct var,
+    else S, else the only struct. The files of the command-line tool; see docs/cli.md."""
+    return mld_from_dict(_tessela.read_model(os.fspath(path), var))
+
+
+def read_pwa(path: PathLike, var: str = "") -> PwaSystem:
+    """The PWA system of a result file written by write or by the command-line tool (the
+    variable or field var, else P); its box is that of the bound rows, if they are there."""
+    return pwa_from_dict(_tessela.read_pwa(os.fspath(path), var))
+
+
+def write(P: PwaSystem, path: PathLike, mat_version: str = "7") -> None:
+    """Writes P to path as the command-line tool does: .json gives one object with the fields
+    "P", "MILPiter", "LPiter", "REGiter"; .mat a MAT-file with these four variables
+    (mat_version "5", "7" or "7.3"). An existing file is replaced only by a complete one."""
+    path = os.fspath(path)
+    if not path.lower().endswith((".mat", ".json")):
+        raise Error(f"The output file must end in .mat or .json: {path}")
+    counters = None
+    if P.MILPiter is not None:
+        counters = (float(P.MILPiter), float(P.LPiter), float(P.REGiter))
+    _tessela.write(path, P.record(), counters, str(mat_version))
+
+
+@dataclass
+class CheckReport:
+    """What the sampling check found at the points it drew (see check)."""
+
+    drawn: int
+    near_boundary: int
+    checked: int
+    mld_infeasible: int
+    coverage_gaps: int
+    wrong_dynamics: int
+    ambiguous: int
+    spurious: int
+    overlaps: int
+    modes_without_region: list
+    failures: list
+    passed: bool
+    summary: str
+
+    def __str__(self) -> str:
+        return self.summary
+
+
+def check(S: ModelLike, P: PwaSystem, samples: int = 500, seed: int = 1, xmax: Any = None,
+          umax: Any = None, solver: str = "matlab") -> CheckReport:
+    """Compares P with its model S at `samples` random points of the box (P.box, or the
+    bounds given; real components uniformly, binary ones from {0, 1}): the MLD is solved at
+    each point and its next state compared with that of every region containing the point.
+    Points within 1e-3 of a region facet are skipped. The report counts coverage gaps, wrong
+    dynamics, overlaps, ambiguous points, spurious regions and modes without region;
+    report.passed is True when there are none."""
+    record = as_record(S)
+    box = P.box if xmax is None and umax is None and P.box is not None else box_of(P, xmax, umax)
+    if int(samples) < 1:
+        raise Error(f"samples must be a positive number, not {samples}.")
+    return CheckReport(**_tessela.check(record, P.record(), box.xmax, box.umax, int(samples),
+                                        int(seed), solver))

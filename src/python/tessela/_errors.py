@@ -1,0 +1,16 @@
+"""The exception and the warning category of tessela."""
+
+from tessela._tessela import Error
+
+Error.__module__ = "tessela"
+Error.__doc__ = """A failing conversion, file or check: a ValueError carrying the library's message.
+
+The message is the one the Octave function and the command-line tool show, for example
+"S.E3 must be 10-by-0 (ne-by-nz), but is 0-by-0."."""
+
+
+class BoundsWarning(UserWarning):
+    """A bound that is not given: "No bounds on x specified -- Assuming default" (10000)."""
+
+
+__all__ = ["Error", "BoundsWarning"]
