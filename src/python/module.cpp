@@ -8,7 +8,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include "cli/model_files.h"
+#include "io/model_files.h"
 #include "cli/region_slice.h"
 #include "gateway/gateway.h"
 #include "hostapi/error.h"
@@ -57,7 +57,7 @@ py::dict convert(const py::dict& S, const py::object& xmax, const py::object& um
 
 void writeFile(const std::string& path, const py::dict& P, const py::object& counters,
            const std::string& matVersion) {
-  cli::ConversionResult result;
+  io::ConversionResult result;
   result.P = pwaToArray(pwaFromDict(P));
   if (!counters.is_none()) {
     const auto c = counters.cast<std::array<double, 3>>();
@@ -65,12 +65,12 @@ void writeFile(const std::string& path, const py::dict& P, const py::object& cou
     result.LPiter = Array::scalar(c[1]);
     result.REGiter = Array::scalar(c[2]);
   }
-  cli::MatVersion version = cli::MatVersion::v7;
-  if (matVersion == "5") version = cli::MatVersion::v5;
-  else if (matVersion == "7.3") version = cli::MatVersion::v73;
+  io::MatVersion version = io::MatVersion::v7;
+  if (matVersion == "5") version = io::MatVersion::v5;
+  else if (matVersion == "7.3") version = io::MatVersion::v73;
   else if (matVersion != "7")
     throw Error("mat_version must be \"5\", \"7\" or \"7.3\", not \"" + matVersion + "\".");
-  cli::writeResult(path, result, version);
+  io::writeResult(path, result, version);
 }
 
 py::dict check(const py::dict& S, const py::dict& P, const Vector& xmax, const Vector& umax,
@@ -146,10 +146,10 @@ PYBIND11_MODULE(_tessela, m) {
   m.def("convert", &convert, py::arg("S"), py::arg("xmax"), py::arg("umax"), py::arg("options"),
         py::arg("quiet"), py::arg("out"), py::arg("warn"));
   m.def("read_model", [](const std::string& path, const std::string& var) {
-    return mldToDict(cli::readModel(path, var));
+    return mldToDict(io::readModel(path, var));
   });
   m.def("read_pwa", [](const std::string& path, const std::string& var) {
-    return pwaToDict(cli::readPwa(path, var));
+    return pwaToDict(io::readPwa(path, var));
   });
   m.def("write", &writeFile);
   m.def("check", &check);

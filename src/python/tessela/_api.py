@@ -74,8 +74,8 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
     Example: tessela.convert("examples/two_mode_rotation.json", 10, 1).n is 2.
     """
     record = as_record(S)
-    options = {"solver": solver, "verbose": bool(verbose), "bounds": bool(bounds),
-               "tighteps": float(tighteps)}
+    options = {"solver": value_form(solver, "options.solver"), "verbose": bool(verbose),
+               "bounds": bool(bounds), "tighteps": value_form(tighteps, "options.tighteps")}
     stream = sys.stdout if out is None else out
     result = _tessela.convert(record, value_form(xmax, "xmax"),
                               value_form(umax, "umax"), options,

@@ -80,7 +80,10 @@ def value_form(value: Any, place: str, shape: tuple[int, int] | None = None) -> 
         return float(value)
     if isinstance(value, Mapping):
         return {str(k): value_form(v, f"{place}.{k}") for k, v in value.items()}
-    array = np.asarray(value)
+    try:
+        array = np.asarray(value)
+    except ValueError as e:
+        raise Error(f"{place} must be a real double matrix: {e}") from None
     if array.dtype.kind == "c":
         raise Error(f"{place} must be a real double matrix, not a complex array.")
     if array.dtype.kind == "b":
@@ -116,7 +119,7 @@ def as_record(S: ModelLike) -> dict[str, Any]:
         record = S
     else:
         raise Error("The MLD system S must be a dict, a tessela.MldSystem or a file name, "
-                    f"not a {type(S).__name__}.")
+                    f"not a value of type {type(S).__name__}.")
     out: dict[str, Any] = {}
     for name in COUNTS:
         if name in record:
