@@ -1,0 +1,63 @@
+"""The sampling check finds the faults of a damaged system and counts as the tool does."""
+
+from __future__ import annotations
+
+import copy
+import re
+
+import pytest
+
+import tessela
+from conftest import EXAMPLES, UMAX, XMAX, run_tool, threshold_model
+
+TANK = next(p for p in EXAMPLES if p.stem == "tank_valve")
+
+TOOL_LINES = {"checked": "checked", "coverage_gaps": "coverage gaps", "wrong_dynamics": "wrong dynamics",
+              "overlaps": "overlaps", "ambiguous": "ambiguous", "spurious": "spurious"}
+
+
+def damaged(P: tessela.PwaSystem, how: str) -> tessela.PwaSystem:
+    Q = copy.deepcopy(P)
+    if how == "shifted update":
+        Q.regions[0].f = Q.regions[0].f + 0.5
+    elif how == "region dropped":
+        del Q.regions[0]
+    elif how == "region doubled":
+        Q.regions.append(Q.regions[0])
+    return Q
+
+
+@pytest.mark.parametrize("how, fault", [
+    ("none", None),
+    ("shifted update", "wrong_dynamics"),
+    ("region dropped", "coverage_gaps"),
+    ("region doubled", "overlaps"),
+])
+def test_check_counts_the_faults_as_the_tool_does(tool, tmp_path, how, fault):
+    P = damaged(tessela.convert(TANK, XMAX, UMAX, quiet=True), how)
+    report = tessela.check(TANK, P, samples=400, seed=2)
+    assert report.drawn == 400
+    assert report.passed == (fault is None)
+    if fault:
+        assert getattr(report, fault) > 0
+        assert report.failures
+    tessela.write(P, tmp_path / "P.json")
+    text = run_tool(tool, "check", str(TANK), str(tmp_path / "P.json"), "--samples", "400",
+                    "--seed", "2", check=False).stdout
+    for field, line in TOOL_LINES.items():
+        assert int(re.search(rf"^  {line} +(\d+)", text, re.M).group(1)) == getattr(report, field), field
+
+
+def test_every_example_passes():
+    for path in EXAMPLES:
+        assert tessela.check(path, tessela.convert(path, XMAX, UMAX, quiet=True), samples=300).passed
+
+
+def test_check_uses_the_bounds_given():
+    # The big-M rows of this model hold for |x1| <= 20; the conversion covers |x| <= 10 only.
+    S = threshold_model([-5, 5])
+    P = tessela.convert(S, XMAX, UMAX, quiet=True)
+    assert tessela.check(S, P, samples=200).coverage_gaps == 0
+    assert tessela.check(S, P, samples=200, xmax=[20, 10], umax=1).coverage_gaps > 0
+    with pytest.raises(tessela.Error, match="samples must be a positive number"):
+        tessela.check(S, P, samples=0)

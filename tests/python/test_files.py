@@ -1,0 +1,88 @@
+"""write gives files that scipy.io and json read back to the same system, and read_pwa
+reads every file write gives."""
+
+from __future__ import annotations
+
+import json
+
+import numpy as np
+import pytest
+import scipy.io
+
+import tessela
+from conftest import EXAMPLES, UMAX, XMAX
+from test_convert import REGION_FIELDS, json_matrix
+
+# Column fields are 1-D in Python, columns in the files.
+COLUMNS = ("f", "K", "fL")
+
+
+@pytest.fixture(scope="module", params=EXAMPLES, ids=lambda p: p.stem)
+def P(request):
+    return tessela.convert(request.param, XMAX, UMAX, quiet=True)
+
+
+def as_stored(P, i, k):
+    value = getattr(P.regions[i], k)
+    return value.reshape(-1, 1) if k in COLUMNS else value
+
+
+@pytest.mark.parametrize("version", ["5", "7"])
+def test_mat_file_reads_back_in_scipy(P, tmp_path, version):
+    path = tmp_path / "P.mat"
+    tessela.write(P, path, mat_version=version)
+    mat = scipy.io.loadmat(path)
+    assert [mat[k].item() for k in ("MILPiter", "LPiter", "REGiter")] == [P.MILPiter, P.LPiter, P.REGiter]
+    record = mat["P"][0, 0]
+    assert list(record.dtype.names) == ["n", *REGION_FIELDS, "nx", "nxr", "nxb", "nu", "nur", "nub"]
+    assert record["n"].item() == P.n
+    for k in REGION_FIELDS:
+        cells = record[k]
+        assert cells.shape == (1, P.n)
+        for i in range(P.n):
+            stored = cells[0, i]
+            assert stored.shape == as_stored(P, i, k).shape, (i, k)
+            np.testing.assert_array_equal(stored, as_stored(P, i, k))
+
+
+def test_json_file_reads_back_in_json(P, tmp_path):
+    path = tmp_path / "P.json"
+    tessela.write(P, path)
+    result = json.loads(path.read_text())
+    assert list(result) == ["P", "MILPiter", "LPiter", "REGiter"]
+    record = result["P"]
+    assert record["n"] == P.n and record["nxb"] == P.nxb
+    for k in REGION_FIELDS:
+        for i in range(P.n):
+            expected = as_stored(P, i, k)
+            np.testing.assert_array_equal(json_matrix(record[k]["cell"][i]).reshape(expected.shape), expected)
+
+
+@pytest.mark.parametrize("name, version", [("P.json", "7"), ("P.mat", "5"), ("P.mat", "7"), ("P.mat", "7.3")])
+def test_read_pwa_gives_back_what_write_wrote(P, tmp_path, name, version):
+    path = tmp_path / name
+    tessela.write(P, path, mat_version=version)
+    Q = tessela.read_pwa(path)
+    assert (Q.n, Q.nx, Q.nxr, Q.nxb, Q.nu, Q.nur, Q.nub) == (P.n, P.nx, P.nxr, P.nxb, P.nu, P.nur, P.nub)
+    for a, b in zip(Q.regions, P.regions):
+        for k in REGION_FIELDS:
+            np.testing.assert_array_equal(getattr(a, k), getattr(b, k))
+    # The box comes back from the bound rows.
+    np.testing.assert_array_equal(Q.box.lo, P.box.lo)
+    np.testing.assert_array_equal(Q.box.hi, P.box.hi)
+
+
+def test_write_refuses_other_names_and_versions(tmp_path):
+    P = tessela.convert(EXAMPLES[0], XMAX, UMAX, quiet=True)
+    with pytest.raises(tessela.Error, match="must end in .mat or .json"):
+        tessela.write(P, tmp_path / "P.txt")
+    with pytest.raises(tessela.Error, match='mat_version must be "5", "7" or "7.3"'):
+        tessela.write(P, tmp_path / "P.mat", mat_version="6")
+    assert not list(tmp_path.iterdir())
+
+
+def test_read_model_gives_the_checked_record():
+    tank = next(p for p in EXAMPLES if p.stem == "tank_valve")
+    S = tessela.read_model(tank)
+    assert (S.nx, S.nxb, S.nu, S.nub, S.nd, S.nz, S.ne) == (2, 1, 2, 1, 2, 1, 9)
+    assert S.B3.shape == (2, 1) and S.E5.shape == (9,)

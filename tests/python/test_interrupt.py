@@ -1,0 +1,81 @@
+"""Ctrl-C stops a conversion at the next region with KeyboardInterrupt, and the conversion
+runs without the GIL."""
+
+from __future__ import annotations
+
+import _thread
+import io
+import sys
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import tessela
+from conftest import threshold_model, without_timing
+
+# 81 strips, one region examined per strip.
+LONG = threshold_model(list(np.linspace(-9, 9, 80)))
+
+
+def press_ctrl_c_after(stream: io.StringIO, mark: str) -> threading.Thread:
+    """A user who presses Ctrl-C once `mark` shows in the command window. The thread reads
+    the window while the conversion runs without the GIL; the main thread then meets the
+    interrupt at its next region boundary."""
+
+    def watch():
+        deadline = time.monotonic() + 30
+        while mark not in stream.getvalue() and time.monotonic() < deadline:
+            time.sleep(0.0002)
+        _thread.interrupt_main()
+
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    return watcher
+
+
+def test_ctrl_c_stops_the_conversion_at_a_region_boundary():
+    stream = io.StringIO()
+    references = sys.getrefcount(stream)
+    watcher = press_ctrl_c_after(stream, "Examining region 5 ")
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            tessela.convert(LONG, 10, 1, out=stream)
+    finally:
+        watcher.join()
+    text = stream.getvalue()
+    # Stopped within the exploration, after the text of the regions examined so far.
+    assert "Examining region 5 " in text
+    assert "Total number of regions" not in text
+    assert text.endswith("----------\n")
+    # The call let go of the stream.
+    assert sys.getrefcount(stream) == references
+    # Nothing of the stopped call is left over: the next one is a whole conversion.
+    again, clean = io.StringIO(), io.StringIO()
+    P = tessela.convert(LONG, 10, 1, out=again)
+    Q = tessela.convert(LONG, 10, 1, out=clean)
+    assert (P.n, P.REGiter, P.MILPiter, P.LPiter) == (Q.n, Q.REGiter, Q.MILPiter, Q.LPiter)
+    assert P.n == 81
+    assert without_timing(again.getvalue()) == without_timing(clean.getvalue())
+
+
+def test_other_threads_run_during_a_conversion():
+    # The command window is a C-level stream: while the conversion holds the GIL no Python
+    # code runs, so another thread can see the text of a conversion still under way only if
+    # the conversion lets go of the GIL.
+    stream = io.StringIO()
+    seen: list[str] = []
+
+    def watch():
+        deadline = time.monotonic() + 30
+        while "Examining region 2 " not in stream.getvalue() and time.monotonic() < deadline:
+            time.sleep(0.0002)
+        seen.append(stream.getvalue())
+
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    tessela.convert(LONG, 10, 1, out=stream)
+    watcher.join()
+    assert "Examining region 2 " in seen[0]
+    assert "Total number of regions" not in seen[0]

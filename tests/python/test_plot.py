@@ -1,0 +1,70 @@
+"""The partition drawn off-screen (Agg): one patch per region that meets the slice, as many
+as the command-line tool draws, plus the outline of the box."""
+
+from __future__ import annotations
+
+import re
+
+import matplotlib.pyplot as plt
+import pytest
+from matplotlib.patches import Polygon, Rectangle
+
+import tessela
+from conftest import EXAMPLES, UMAX, XMAX, run_tool, threshold_model
+
+TANK = next(p for p in EXAMPLES if p.stem == "tank_valve")
+
+
+def tool_drawn(tool, result, tmp_path, axes=None, at=None) -> int:
+    args = ["plot", str(result), "-o", str(tmp_path / "p.svg")]
+    args += ["--axes", axes] if axes else []
+    args += ["--at", at] if at else []
+    line = run_tool(tool, *args).stdout
+    return int(re.search(r": (\d+) of \d+ regions drawn", line).group(1))
+
+
+@pytest.mark.parametrize("example, axes, at, tool_axes, tool_at", [
+    (EXAMPLES[0], None, None, None, None),
+    (TANK, None, None, None, None),
+    (TANK, ("x1", "u1"), {"x2": 1, "u2": 1}, "x1,u1", "1,1"),
+    (TANK, (0, 2), [0, 1], "1,3", "0,1"),
+    (threshold_model([-5, 0, 2, 5]), None, None, None, None),
+], ids=["default axes", "tank default", "tank by name", "tank by index", "five strips"])
+def test_patches_match_the_tool(tool, tmp_path, example, axes, at, tool_axes, tool_at):
+    P = tessela.convert(example, XMAX, UMAX, quiet=True)
+    tessela.write(P, tmp_path / "P.json")
+    ax = P.plot(axes=axes, at=at)
+    polygons = [p for p in ax.patches if isinstance(p, Polygon)]
+    boxes = [p for p in ax.patches if isinstance(p, Rectangle)]
+    assert len(polygons) == tool_drawn(tool, tmp_path / "P.json", tmp_path, tool_axes, tool_at)
+    assert len(boxes) == 1
+    assert len(ax.patches) == len(polygons) + 1
+    # Each drawn region carries its 1-based index.
+    assert len(ax.texts) == len(polygons)
+    ax.figure.canvas.draw()
+    plt.close(ax.figure)
+
+
+def test_plot_draws_into_the_given_axes_and_colours_by_dynamics():
+    P = tessela.convert(TANK, XMAX, UMAX, quiet=True)
+    figure, ax = plt.subplots()
+    assert P.plot(ax=ax, axes=("x1", "u1"), at={"x2": 1, "u2": 1}) is ax
+    colours = {p.get_facecolor() for p in ax.patches if isinstance(p, Polygon)}
+    legend = [t.get_text() for t in ax.get_legend().get_texts()]
+    assert len(legend) == len(colours)
+    plt.close(figure)
+
+
+@pytest.mark.parametrize("axes, at, message", [
+    (("x1", "x1"), None, "the two coordinates must differ"),
+    (("x1", "y2"), None, "'y2' is not a coordinate"),
+    (("x1",), None, "give two coordinates"),
+    (("x1", "u1"), {"x2": 0.5}, "x2 is binary and must be 0 or 1"),
+    (("x1", "u1"), [1], "2 values are needed"),
+    (("x1", "u1"), {"u1": 1}, "u1 is on an axis of the plot"),
+])
+def test_bad_slices_are_errors(axes, at, message):
+    P = tessela.convert(TANK, XMAX, UMAX, quiet=True)
+    with pytest.raises(tessela.Error, match=message):
+        P.plot(axes=axes, at=at)
+    plt.close("all")
