@@ -166,6 +166,44 @@ TEST_F(SwitchAtZeroTest, ARegionOfAKnownModeEndsThere) {
   EXPECT_EQ(counter(Global::MILPiter), 1);
 }
 
+struct Stopped {};
+
+// A host whose user stops the call when asked for the `stopAt`-th time (0: never).
+class StoppingHost : public EmbeddedHost {
+ public:
+  StoppingHost(std::ostream& out, int stopAt) : EmbeddedHost(out), stopAt_(stopAt) {}
+  void checkInterrupt() override {
+    if (++asked == stopAt_) throw Stopped{};
+  }
+  int asked = 0;
+
+ private:
+  int stopAt_;
+};
+
+// The host is asked once before every examined region; what it throws ends the exploration
+// before that region is counted or printed.
+TEST(MipmainInterruptTest, TheHostIsAskedBeforeEachRegion) {
+  const MldSystem S = exampleModel("two_mode_rotation");
+  const Matrix crA = (Matrix(6, 3) << Matrix::Identity(3, 3), -Matrix::Identity(3, 3)).finished();
+  const Vector crb = (Vector(6) << 10, 10, 1, 10, 10, 1).finished();
+  for (int stopAt : {0, 1, 2}) {
+    std::ostringstream out;
+    StoppingHost host(out, stopAt);
+    Context ctx(host);
+    ctx.globals()[Global::init] = Array::logical(true);
+    ctx.globals().setCounter(Global::REGiter, 0);
+    if (stopAt == 0) {
+      mipmain(ctx, PwaSystem{}, S, crA, crb, ConversionOptions{});
+      EXPECT_EQ(host.asked, ctx.globals().counter(Global::REGiter));
+      continue;
+    }
+    EXPECT_THROW(mipmain(ctx, PwaSystem{}, S, crA, crb, ConversionOptions{}), Stopped);
+    EXPECT_EQ(ctx.globals().counter(Global::REGiter), stopAt - 1);
+    EXPECT_THAT(out.str(), ::testing::Not(HasSubstr(format("Examining region %d (", stopAt))));
+  }
+}
+
 TEST_F(MipmainTest, EntryChecksItsArgumentsAndReturnsTheRecord) {
   failEveryMilp();
   startConversion();
