@@ -5,6 +5,7 @@
 #include "hostapi/constants.h"
 #include "hostapi/context.h"
 #include "hostapi/error.h"
+#include "hostapi/warning_ids.h"
 #include "solver/glpk_solvers.h"
 
 namespace tessela::mex {
@@ -12,22 +13,6 @@ namespace tessela::mex {
 namespace {
 
 MxPtr mxText(std::string_view s) { return toMx(Array::text(s)); }
-
-// True when the message begins as the format does up to its first conversion.
-bool fromFormat(std::string_view message, std::string_view format) {
-  const std::string_view head = format.substr(0, format.find('%'));
-  return message.substr(0, head.size()) == head;
-}
-
-std::string_view warningId(std::string_view message) {
-  if (message == text::noBoundsU || message == text::noBoundsX ||
-      fromFormat(message, text::boundNotPositive))
-    return text::mxBoundsWarningId;
-  if (fromFormat(message, text::rankDeficient)) return text::mxRankWarningId;
-  if (fromFormat(message, text::mergeCutShort)) return text::mxMergeWarningId;
-  if (fromFormat(message, text::optionUnknown)) return text::mxOptionsWarningId;
-  return text::mxWarningId;
-}
 
 }  // namespace
 
