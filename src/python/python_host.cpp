@@ -1,11 +1,13 @@
 #include "python/python_host.h"
 
+#include "hostapi/warning_ids.h"
+
 namespace py = pybind11;
 
 namespace tessela::python {
 
-PythonHost::PythonHost(py::object out, py::object warn, bool quiet)
-    : EmbeddedHost(unused_), out_(std::move(out)), warn_(std::move(warn)), quiet_(quiet) {}
+PythonHost::PythonHost(py::object out, py::object warn)
+    : EmbeddedHost(unused_), out_(std::move(out)), warn_(std::move(warn)) {}
 
 // The Python objects are released with the GIL held, whichever thread ends the call.
 PythonHost::~PythonHost() {
@@ -15,7 +17,7 @@ PythonHost::~PythonHost() {
 }
 
 void PythonHost::print(std::string_view text) {
-  if (quiet_ || text.empty()) return;
+  if (text.empty()) return;
   if (!pending_.empty() && !pending_.back().isWarning)
     pending_.back().text += text;
   else
@@ -35,13 +37,16 @@ void PythonHost::checkInterrupt() {
 void PythonHost::flush() {
   std::vector<Message> messages;
   messages.swap(pending_);
+  bool printed = false;
   for (const Message& m : messages) {
-    if (m.isWarning)
-      warn_(m.text);
-    else
+    if (m.isWarning) {
+      warn_(m.text, std::string(warningId(m.text)));
+    } else {
       out_.attr("write")(m.text);
+      printed = true;
+    }
   }
-  if (!messages.empty() && !quiet_ && py::hasattr(out_, "flush")) out_.attr("flush")();
+  if (printed && py::hasattr(out_, "flush")) out_.attr("flush")();
 }
 
 }  // namespace tessela::python

@@ -16,9 +16,9 @@ namespace tessela::python {
 
 class PythonHost : public EmbeddedHost {
  public:
-  // `out` is a text stream (sys.stdout), `warn` is called with each warning's message; with
-  // `quiet` the command-window text is dropped (warnings still go out).
-  PythonHost(pybind11::object out, pybind11::object warn, bool quiet);
+  // `out` is a text stream (sys.stdout); `warn` is called with each warning's message and its
+  // identifier ("tessela:bounds", ...).
+  PythonHost(pybind11::object out, pybind11::object warn);
   ~PythonHost() override;
 
   void print(std::string_view text) override;
@@ -36,7 +36,6 @@ class PythonHost : public EmbeddedHost {
     std::string text;
   };
   pybind11::object out_, warn_;
-  bool quiet_;
   std::ostringstream unused_;
   std::vector<Message> pending_;
 };

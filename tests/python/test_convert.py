@@ -104,6 +104,15 @@ def test_bounds_and_options_reach_the_library():
     assert tessela.convert(path, 10, 1, solver="nag", quiet=True).n == with_rows.n
 
 
+@pytest.mark.parametrize("merge", ["none", "optimal"])
+def test_merge_methods_give_the_tool_s_record(tool, tmp_path, merge):
+    tank = next(p for p in EXAMPLES if p.stem == "tank_valve")
+    run_tool(tool, "convert", str(tank), "--xmax", "10", "--umax", "1", "--merge", merge, "-q",
+             "-o", str(tmp_path / "tool.json"))
+    tessela.write(tessela.convert(tank, 10, 1, merge=merge, quiet=True), tmp_path / "py.json")
+    assert (tmp_path / "py.json").read_bytes() == (tmp_path / "tool.json").read_bytes()
+
+
 def test_box_of_the_conversion():
     tank = next(p for p in EXAMPLES if p.stem == "tank_valve")
     P = tessela.convert(tank, [5, 1], [0.5, 1], quiet=True)

@@ -33,7 +33,7 @@ def coulomb(**changes):
     (coulomb(E3=np.zeros((0, 0))), "S.E3 must be 4-by-0 (ne-by-nz), but is 0-by-0."),
     (coulomb(A=[[1, np.nan], [0, 1]]), "S.A contains NaN or Inf entries."),
     (coulomb(E5=[0, np.inf, 0, 0]), "S.E5 contains NaN or Inf entries."),
-    (coulomb(nx=2.5), "S.nx must be a non-negative whole number, not 2.500000."),
+    (coulomb(nx=2.5), "S.nx must be a non-negative whole number, not 2.5."),
     (coulomb(nxr=1), "S.nx must equal S.nxr + S.nxb (got nx = 2, nxr = 1, nxb = 0)."),
     (coulomb(A="eye"), "S.A must be a real double matrix, not a text."),
     (coulomb(A=np.eye(2) * 1j), "S.A must be a real double matrix, not a complex array."),
@@ -83,6 +83,11 @@ def test_missing_bounds_warn_u_first_then_x():
     # The warning points at the caller's line, not into the package.
     assert caught[0].filename == __file__
     np.testing.assert_array_equal(P.box.hi, [10000, 10000, 10000])
+
+
+def test_a_bound_without_interior_warns():
+    with pytest.warns(tessela.BoundsWarning, match=r"^The bound xmax\(1\) holds 0; where a bound"):
+        tessela.convert(COULOMB, [0, 10], 1, quiet=True)
 
 
 def test_a_warning_made_an_error_stops_the_conversion():

@@ -12,10 +12,10 @@
 See help(tessela.convert) and docs/python.md.
 """
 
-from tessela._errors import BoundsWarning, Error
+from tessela._errors import BoundsWarning, Error, TesselaWarning
 from tessela._model import MldSystem
 from tessela._pwa import Box, PwaSystem, Region
 from tessela._api import CheckReport, check, convert, read_model, read_pwa, write
 
 __all__ = ["BoundsWarning", "Box", "CheckReport", "Error", "MldSystem", "PwaSystem", "Region",
-           "check", "convert", "read_model", "read_pwa", "write"]
+           "TesselaWarning", "check", "convert", "read_model", "read_pwa", "write"]

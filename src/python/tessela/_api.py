@@ -9,25 +9,27 @@ from dataclasses import dataclass
 from typing import Any, Optional, TextIO, Union
 
 from tessela import _tessela
-from tessela._errors import BoundsWarning, Error
+from tessela._errors import CATEGORIES, Error, TesselaWarning
 from tessela._model import MldSystem, ModelLike, as_record, mld_from_dict, value_form
 from tessela._pwa import PwaSystem, box_of, pwa_from_dict
 
 PathLike = Union[str, "os.PathLike[str]"]
 
 
-def _warn(message: str) -> None:
-    warnings.warn(message, BoundsWarning, stacklevel=3)
+def _warn(message: str, identifier: str) -> None:
+    warnings.warn(message, CATEGORIES.get(identifier, TesselaWarning), stacklevel=3)
 
 
 def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "matlab",
             verbose: bool = False, bounds: bool = True, tighteps: float = 1e-6,
+            merge: str = "greedy", mergenodes: float = 100000, mergetime: float = 60,
             quiet: bool = False, out: Optional[TextIO] = None) -> PwaSystem:
     """Convert an MLD hybrid system into an equivalent piecewise affine system.
 
     P = tessela.convert(S)
     P = tessela.convert(S, xmax, umax, solver="matlab", verbose=False, bounds=True,
-                        tighteps=1e-6, quiet=False)
+                        tighteps=1e-6, merge="greedy", mergenodes=100000, mergetime=60,
+                        quiet=False)
 
     Converts the discrete-time hybrid system S in mixed logical dynamical (MLD) form
 
@@ -55,8 +57,17 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
       bounds    True appends the box bounds as rows to every region (binary components
                 bounded to [-0.1, 1.1]).
       tighteps  tolerance with which the merging compares the dynamics of two regions.
-      quiet     True prints nothing; otherwise the command-window text (the progress lines,
-                the merge lines and the report) goes to `out`, by default sys.stdout.
+      merge     "greedy" joins pairs of regions with equal dynamics whose union is convex,
+                pass after pass; "optimal" finds the fewest convex regions per dynamics
+                (never more than "greedy"); "none" keeps the regions of the exploration.
+      mergenodes, mergetime
+                node and time (seconds) budget of the "optimal" search; a search cut short
+                warns (tessela.TesselaWarning) and keeps its best merge.
+      quiet     True prints nothing (no banner, progress lines, merge lines or report);
+                otherwise that text goes to `out`, by default sys.stdout.
+
+    Warnings go through Python's warnings module: missing or non-positive bounds with the
+    category tessela.BoundsWarning, the others with tessela.TesselaWarning.
 
     Result: a tessela.PwaSystem. P.n regions; region P.regions[i] (0-based) is the
     polyhedron Hx x + Hu u <= K on which
@@ -74,12 +85,12 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
     Example: tessela.convert("examples/two_mode_rotation.json", 10, 1).n is 2.
     """
     record = as_record(S)
-    options = {"solver": value_form(solver, "options.solver"), "verbose": bool(verbose),
-               "bounds": bool(bounds), "tighteps": value_form(tighteps, "options.tighteps")}
+    given = {"solver": solver, "verbose": verbose, "bounds": bounds, "tighteps": tighteps,
+             "merge": merge, "mergenodes": mergenodes, "mergetime": mergetime, "quiet": quiet}
+    options = {name: value_form(value, "options." + name) for name, value in given.items()}
     stream = sys.stdout if out is None else out
-    result = _tessela.convert(record, value_form(xmax, "xmax"),
-                              value_form(umax, "umax"), options,
-                              bool(quiet), stream, _warn)
+    result = _tessela.convert(record, value_form(xmax, "xmax"), value_form(umax, "umax"),
+                              options, stream, _warn)
     P = pwa_from_dict(result["P"], result)
     P.box = box_of(P, xmax, umax)
     return P

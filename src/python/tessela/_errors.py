@@ -1,4 +1,4 @@
-"""The exception and the warning category of tessela."""
+"""The exception and the warning categories of tessela."""
 
 from tessela._tessela import Error
 
@@ -9,8 +9,16 @@ The message is the one the Octave function and the command-line tool show, for e
 "S.E3 must be 10-by-0 (ne-by-nz), but is 0-by-0."."""
 
 
-class BoundsWarning(UserWarning):
-    """A bound that is not given: "No bounds on x specified -- Assuming default" (10000)."""
+class TesselaWarning(UserWarning):
+    """A warning of the library (in Octave the identifiers tessela:rankDeficient,
+    tessela:merge, ...); BoundsWarning is the kind users most often filter."""
 
 
-__all__ = ["Error", "BoundsWarning"]
+class BoundsWarning(TesselaWarning):
+    """A bound that is not given ("No bounds on x specified -- Assuming default": 10000 is
+    used) or that is zero or negative (tessela:bounds in Octave)."""
+
+
+CATEGORIES = {"tessela:bounds": BoundsWarning}
+
+__all__ = ["Error", "TesselaWarning", "BoundsWarning"]
