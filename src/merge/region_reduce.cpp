@@ -1,6 +1,7 @@
 #include "merge/region_reduce.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,10 +41,6 @@ Matrix hstack(const Matrix& a, const Matrix& b, std::string_view mismatch) {
   return m;
 }
 
-bool contains(const std::vector<int>& v, int x) {
-  return std::find(v.begin(), v.end(), x) != v.end();
-}
-
 Array indexColumn(const std::vector<int>& indices) {
   if (indices.empty()) return Array();
   Vector v(static_cast<Index>(indices.size()));
@@ -58,15 +55,35 @@ Array indexCells(const std::vector<std::vector<int>>& lists) {
   return Array::cellRow(std::move(cells));
 }
 
-}  // namespace
-
-bool sameDynamics(const PwaRegion& a, const PwaRegion& b, double tighteps) {
-  const Matrix da = dynamics(a), db = dynamics(b);
+// The test of sameDynamics on the two stacked updates.
+bool sameStackedDynamics(const Matrix& da, const Matrix& db, double tighteps) {
   if (da.rows() != db.rows() || da.cols() != db.cols())
     throw Error(std::string(text::dynamicsMismatch));
   if (da.size() == 0) return 0 <= tighteps;
   // Every row sum within tighteps, so that a NaN anywhere makes the dynamics differ.
   return ((da - db).cwiseAbs().rowwise().sum().array() <= tighteps).all();
+}
+
+// Each region's stacked update, built the first time it is compared (so that a region whose
+// parts do not fit fails at the same comparison as before) and kept: joins leave it unchanged.
+class DynamicsCache {
+ public:
+  explicit DynamicsCache(const PwaSystem& P) : P_(P), built_(P.regions.size()) {}
+  const Matrix& of(int i) {
+    std::optional<Matrix>& m = built_[static_cast<std::size_t>(i)];
+    if (!m) m = dynamics(P_.regions[static_cast<std::size_t>(i)]);
+    return *m;
+  }
+
+ private:
+  const PwaSystem& P_;
+  std::vector<std::optional<Matrix>> built_;
+};
+
+}  // namespace
+
+bool sameDynamics(const PwaRegion& a, const PwaRegion& b, double tighteps) {
+  return sameStackedDynamics(dynamics(a), dynamics(b), tighteps);
 }
 
 RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOptions& options,
@@ -76,15 +93,17 @@ RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOpti
   const int nR = P.n();
   std::vector<std::vector<int>> same(static_cast<std::size_t>(nR));
   std::vector<std::vector<int>> samegain(static_cast<std::size_t>(nR));
-  std::vector<int> out;
+  std::vector<bool> out(static_cast<std::size_t>(nR), false);  // joined into another region
+  DynamicsCache dyn(P);
 
   for (int i = 0; i < nR; ++i) {
-    if (contains(out, i)) continue;
+    if (out[static_cast<std::size_t>(i)]) continue;
     PwaRegion& ri = P.regions[static_cast<std::size_t>(i)];
     for (int j = i + 1; j < nR; ++j) {
-      if (contains(out, j)) continue;
+      if (out[static_cast<std::size_t>(j)]) continue;
       const PwaRegion& rj = P.regions[static_cast<std::size_t>(j)];
-      if (!sameDynamics(ri, rj, options.tighteps)) continue;
+      const Matrix& di = dyn.of(i);
+      if (!sameStackedDynamics(di, dyn.of(j), options.tighteps)) continue;
       samegain[static_cast<std::size_t>(i)].push_back(j);
       if (announce) ctx.display(format(text::sameDynamics, i + 1, j + 1));
       try {
@@ -99,7 +118,7 @@ RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOpti
         ri.Hx = u.A3.leftCols(nx);
         ri.Hu = u.A3.rightCols(u.A3.cols() - nx);
         ri.logic = std::move(logic);
-        out.push_back(j);
+        out[static_cast<std::size_t>(j)] = true;
         same[static_cast<std::size_t>(i)].push_back(j);
         if (announce) ctx.display(format(text::regionsJoined, i + 1, j + 1));
       } catch (const Error&) {
@@ -111,7 +130,7 @@ RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOpti
   RegionReduceResult res;
   res.P1.dims = P.dims;
   for (int i = 0; i < nR; ++i) {
-    if (contains(out, i)) continue;
+    if (out[static_cast<std::size_t>(i)]) continue;
     res.P1.regions.push_back(std::move(P.regions[static_cast<std::size_t>(i)]));
     res.same1.push_back(same[static_cast<std::size_t>(i)]);
     res.samegain1.push_back(samegain[static_cast<std::size_t>(i)]);
