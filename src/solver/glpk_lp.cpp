@@ -29,6 +29,12 @@ struct LpJob {
   bool scale = false;
   LpOutcome outcome = LpOutcome::Failed;
   double* x = nullptr;  // the answer (0-based)
+  // With Unbounded: the final basis's ray in the columns (0-based), and whether there is one.
+  // tabInd and tabVal hold m + n + 1 entries for GLPK's tableau column.
+  double* ray = nullptr;
+  int* tabInd = nullptr;
+  double* tabVal = nullptr;
+  bool hasRay = false;
 };
 
 // Coefficients spread wider than this ratio are scaled; scaling costs a third of a small solve.
@@ -36,8 +42,8 @@ constexpr double scalingRatio = 1e3;
 
 // Reused between calls so that a solve allocates nothing once the sizes have been seen.
 struct Scratch {
-  std::vector<int> ia, ja, kept;
-  std::vector<double> ar, rhs;
+  std::vector<int> ia, ja, kept, tabInd;
+  std::vector<double> ar, rhs, tabVal;
 };
 thread_local Scratch scratch;
 
@@ -49,6 +55,21 @@ LpOutcome classify(glp_prob* lp, int ret) {
     case GLP_UNBND: return LpOutcome::Unbounded;
     default: return LpOutcome::Failed;
   }
+}
+
+// The direction in which the primal simplex found the cost unbounded: the non-basic variable
+// that entered (a column, or a row's slack) and the basic columns' change along it. Its sign
+// and whether it is a ray at all are checked by the caller.
+void readRay(glp_prob* lp, LpJob& job) {
+  const int m = glp_get_num_rows(lp), n = job.rows.n;
+  const int k = glp_get_unbnd_ray(lp);
+  if (k <= 0 || !glp_bf_exists(lp)) return;
+  for (int j = 0; j < n; ++j) job.ray[j] = 0;
+  if (k > m) job.ray[k - m - 1] = 1;
+  const int len = glp_eval_tab_col(lp, k, job.tabInd, job.tabVal);
+  for (int t = 1; t <= len; ++t)
+    if (job.tabInd[t] > m) job.ray[job.tabInd[t] - m - 1] = job.tabVal[t];
+  job.hasRay = true;
 }
 
 void floatStage(void* data) {
@@ -72,6 +93,8 @@ void floatStage(void* data) {
   }
   // The first basis (every column at zero) is the start point.
   for (int k = 0; k < job.rows.n; ++k) job.x[k] = job.start[k] + glp_get_col_prim(lp, k + 1);
+  job.hasRay = false;
+  if (job.outcome == LpOutcome::Unbounded) readRay(lp, job);
 }
 
 // From the floating-point stage's final basis, or from scratch when that stage gave up.
@@ -114,6 +137,21 @@ void shiftRows(const Matrix& A, const Vector& b, const Vector& start, std::vecto
   rhs.resize(kept.size());
   for (std::size_t r = 0; r < kept.size(); ++r)
     rhs[r] = b(kept[r]) - A.row(kept[r]).dot(start);
+}
+
+// A d <= 0 and c d < 0 for the kept rows, within the row tolerance of |d| (d or -d): a
+// certificate that c x has no lower bound on a non-empty set, checked without GLPK.
+bool isDescentRay(const Vector& c, const Matrix& A, const std::vector<int>& kept, Vector& d) {
+  const double size = d.lpNorm<Eigen::Infinity>();
+  if (!(size > 0) || !d.allFinite()) return false;
+  const double cd = c.dot(d);
+  if (cd > 0) d = -d;
+  if (!(std::min(cd, -cd) < -rowTolerance * c.lpNorm<Eigen::Infinity>() * size)) return false;
+  for (int i : kept) {
+    const auto row = A.row(i);
+    if (row.dot(d) > rowTolerance * row.lpNorm<Eigen::Infinity>() * size) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -193,15 +231,22 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
   job.method = method;
   job.scale = largest > scalingRatio * smallest;
   job.x = x.data();
+  Vector ray(n);
+  s.tabInd.resize(static_cast<std::size_t>(m + n + 1));
+  s.tabVal.resize(static_cast<std::size_t>(m + n + 1));
+  job.ray = ray.data();
+  job.tabInd = s.tabInd.data();
+  job.tabVal = s.tabVal.data();
 
   const bool floated = runFloat(job);
   if (!floated) {
     job.outcome = LpOutcome::Failed;
     x = answer.x;
   }
-  const bool settled = floated && method != LpMethod::PrimalThenExact &&
-                       job.outcome == LpOutcome::Optimal &&
-                       worstViolation(A, b, x, scale) <= rowTolerance;
+  const bool settled =
+      floated && method != LpMethod::PrimalThenExact &&
+      ((job.outcome == LpOutcome::Optimal && worstViolation(A, b, x, scale) <= rowTolerance) ||
+       (job.outcome == LpOutcome::Unbounded && job.hasRay && isDescentRay(c, A, s.kept, ray)));
   if (!settled) {
     // GLPK turns each number into a fraction within about 1e-9 of it before the exact
     // simplex, which blurs b at 1e4 by 1e-5: shifted to the simplex's point, the rows are
