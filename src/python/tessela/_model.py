@@ -71,7 +71,7 @@ def _count(record: Mapping[str, Any], name: str) -> int | None:
 def value_form(value: Any, place: str, shape: tuple[int, int] | None = None) -> Any:
     """The value as the extension takes it: None, bool, float, str, a dict, or a 2-D float64
     or bool array. A 1-D array becomes a row when `shape` is (1, n), else a column (as
-    scipy.io.loadmat(..., squeeze_me=True) flattens both)."""
+    scipy.io.loadmat(..., squeeze_me=True) flattens both); an empty one takes `shape`."""
     if value is None or isinstance(value, (bool, np.bool_)):
         return None if value is None else bool(value)
     if isinstance(value, str):
@@ -98,7 +98,8 @@ def value_form(value: Any, place: str, shape: tuple[int, int] | None = None) -> 
         n = array.shape[0]
         if shape is not None and shape[0] == 1 and shape[1] == n:
             return array.reshape(1, n)
-        if shape is not None and n == 0:
+        if n == 0 and shape is not None:
+            # loadmat(..., simplify_cells=True) makes every empty matrix 1-D, losing its shape.
             return array.reshape(shape)
         return array.reshape(n, 1)
     if array.ndim > 2:
