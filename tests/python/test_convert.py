@@ -120,3 +120,19 @@ def test_box_of_the_conversion():
     np.testing.assert_array_equal(P.box.lo, [-5, -0.1, -0.5, -0.1])
     np.testing.assert_array_equal(P.box.hi, [5, 1.1, 0.5, 1.1])
     np.testing.assert_array_equal(P.box.xmax, [5, 1.1])
+
+
+def test_a_model_feasible_nowhere_gives_the_tool_s_empty_record(tool, tmp_path):
+    # One state, no input, d with d <= -1 and -d <= -1: no mode anywhere in the box.
+    S = {"nx": 1, "nxr": 1, "nxb": 0, "nu": 0, "nur": 0, "nub": 0, "nd": 1, "nz": 0, "ne": 2,
+         "A": np.ones((1, 1)), "B1": np.zeros((1, 0)), "B2": np.zeros((1, 1)), "B3": np.zeros((1, 0)),
+         "E1": np.zeros((2, 0)), "E2": np.array([[1.0], [-1.0]]), "E3": np.zeros((2, 0)),
+         "E4": np.zeros((2, 1)), "E5": np.array([[-1.0], [-1.0]])}
+    scipy.io.savemat(tmp_path / "model.mat", {"S": S})
+    run_tool(tool, "convert", str(tmp_path / "model.mat"), "--xmax", "1", "--umax", "1", "-q",
+             "-o", str(tmp_path / "tool.json"))
+    P = tessela.convert(S, 1, 1, quiet=True)
+    assert P.n == 0 and P.find([0], []) is None
+    tessela.write(P, tmp_path / "py.json")
+    assert (tmp_path / "py.json").read_bytes() == (tmp_path / "tool.json").read_bytes()
+    assert tessela.read_pwa(tmp_path / "py.json").n == 0

@@ -1,5 +1,5 @@
-"""Ctrl-C stops a conversion at the next region with KeyboardInterrupt, and the conversion
-runs without the GIL."""
+"""Ctrl-C stops a conversion at the next region with KeyboardInterrupt; the conversion runs
+without the GIL, also several at once."""
 
 from __future__ import annotations
 
@@ -13,7 +13,7 @@ import numpy as np
 import pytest
 
 import tessela
-from conftest import threshold_model, without_timing
+from conftest import ROOT, threshold_model, without_timing
 
 # 81 strips, one region examined per strip.
 LONG = threshold_model(list(np.linspace(-9, 9, 80)))
@@ -79,3 +79,24 @@ def test_other_threads_run_during_a_conversion():
     watcher.join()
     assert "Examining region 2 " in seen[0]
     assert "Total number of regions" not in seen[0]
+
+
+def test_conversions_in_threads_at_once_give_the_results_of_one_at_a_time():
+    tank = ROOT / "examples" / "tank_valve.json"
+    models = [LONG, tank] * 4
+    alone = [tessela.convert(S, 10, 1, quiet=True) for S in models[:2]]
+    together: dict[int, tessela.PwaSystem] = {}
+
+    def run(k: int) -> None:
+        together[k] = tessela.convert(models[k], 10, 1, quiet=True)
+
+    threads = [threading.Thread(target=run, args=(k,)) for k in range(len(models))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for k, P in together.items():
+        Q = alone[k % 2]
+        assert (P.n, P.MILPiter, P.LPiter, P.REGiter) == (Q.n, Q.MILPiter, Q.LPiter, Q.REGiter)
+        for a, b in zip(P.regions, Q.regions):
+            assert np.array_equal(a.Hx, b.Hx) and np.array_equal(a.K, b.K) and np.array_equal(a.f, b.f)

@@ -9,6 +9,7 @@ from typing import Any, Mapping, Union
 
 import numpy as np
 
+from tessela import _tessela
 from tessela._errors import Error
 
 COUNTS = ("nx", "nxr", "nxb", "nu", "nur", "nub", "nd", "nz", "ne")
@@ -24,7 +25,7 @@ def _empty(rows: int = 0, cols: int = 0) -> np.ndarray:
     return np.zeros((rows, cols))
 
 
-@dataclass
+@dataclass(eq=False)
 class MldSystem:
     """An MLD system
 
@@ -111,9 +112,7 @@ def as_record(S: ModelLike) -> dict[str, Any]:
     """The MLD record of S (a dict with the record's field names, an MldSystem or a model
     file) in the form the extension takes. Fields other than the record's are left out."""
     if isinstance(S, (str, os.PathLike)):
-        from tessela._api import read_model
-
-        S = read_model(S)
+        S = mld_from_dict(_tessela.read_model(os.fspath(S), ""))
     if isinstance(S, MldSystem):
         record: Mapping[str, Any] = {f.name: getattr(S, f.name) for f in fields(S)}
     elif isinstance(S, Mapping):

@@ -9,6 +9,7 @@ import numpy as np
 
 from tessela import _tessela
 from tessela._errors import Error
+from tessela._pwa import box_of
 
 if TYPE_CHECKING:
     from tessela._pwa import Box, PwaSystem
@@ -79,8 +80,6 @@ def plot(P: "PwaSystem", ax: Any = None, axes: Optional[Sequence[Any]] = None, a
 
     if P.nx + P.nu < 1:
         raise Error("The system has no state and no input to plot.")
-    from tessela._pwa import box_of
-
     box = box or P.box or box_of(P, None, None)
     p, q = _axes(P, axes)
     point = _slice_point(P, p, q, at)

@@ -7,13 +7,14 @@ from typing import Any, Iterator, Optional, Sequence
 
 import numpy as np
 
+from tessela import _tessela
 from tessela._errors import Error
 
 REGION_FIELDS = ("A", "B", "f", "Hx", "Hu", "K", "AL", "BL", "fL", "logic")
 DIMENSIONS = ("nx", "nxr", "nxb", "nu", "nur", "nub")
 
 
-@dataclass
+@dataclass(eq=False)
 class Region:
     """Region i of a PWA system: the polyhedron Hx x + Hu u <= K, on which
 
@@ -39,7 +40,7 @@ class Region:
         return bool(np.all(self.Hx @ x + self.Hu @ u <= self.K + tol))
 
 
-@dataclass
+@dataclass(eq=False)
 class Box:
     """The box of z = [x; u] the regions cover: lo <= z <= hi. Binary components span
     [-0.1, 1.1], as in the bound rows; xmax and umax are the real bounds of x and u."""
@@ -57,7 +58,7 @@ class Box:
         return self.hi[self.nx:]
 
 
-@dataclass
+@dataclass(eq=False)
 class PwaSystem:
     """A PWA system: n regions (regions[0] ... regions[n-1]), the dimensions nx, nxr, nxb,
     nu, nur, nub, the box, and the counters of the conversion that made it (MILPiter: MILPs
@@ -158,8 +159,6 @@ class PwaSystem:
 
 def pwa_from_dict(d: dict[str, Any], counters: dict[str, Any] | None = None) -> PwaSystem:
     """The PwaSystem of the extension's form, with its box (the bound rows') and counters."""
-    from tessela import _tessela
-
     dims = d["dims"]
     if dims is None:
         raise Error("The PWA system has no dimensions (P.nx ... are empty).")
@@ -175,7 +174,6 @@ def pwa_from_dict(d: dict[str, Any], counters: dict[str, Any] | None = None) -> 
 
 def box_of(P: PwaSystem, xmax: Any, umax: Any) -> Box:
     """The box of the bounds (10000 where one is None)."""
-    from tessela import _tessela
 
     def vector(v: Any) -> np.ndarray:
         return np.asarray(10000.0 if v is None else v, dtype=float).reshape(-1)
