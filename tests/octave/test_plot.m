@@ -1,0 +1,84 @@
+function test_plot()
+% tessela_plot headless (gnuplot toolkit, figure not shown, printed to PNG): one patch per
+% region in the slice, a colour per dynamics, the region numbers, a legend of the dynamics in
+% the view only; binary axes as bands at 0 and 1; a default slice that shows more than one
+% region when the slice at 0 shows one; options refused by name.
+  graphics_toolkit('gnuplot');
+  fig = figure('visible', 'off');
+  cleanup = onCleanup(@() close(fig));
+
+  evalc('P = tessela(example_model(''two_mode_rotation''), 10, 1);');
+  h = tessela_plot(P);
+  assert(numel(h) == 2 && all(strcmp(get(h, 'type'), 'patch')), '%d patches', numel(h));
+  assert(~isequal(get(h(1), 'facecolor'), get(h(2), 'facecolor')), 'two dynamics, one colour');
+  assert(isequal(legend_text(), {'dynamics 1: region 1', 'dynamics 2: region 2'}));
+  assert(isequal(sort(region_labels()), {'1', '2'}));
+  assert(strcmp(get(get(gca, 'xlabel'), 'string'), 'x1') && ...
+         strcmp(get(get(gca, 'ylabel'), 'string'), 'x2'));
+  png = [tempname() '.png'];
+  print(fig, png, '-dpngcairo');
+  info = dir(png);
+  assert(numel(info) == 1 && info.bytes > 1000, 'no PNG written');
+  delete(png);
+
+  % tank_valve at x2 = u2 = 0: regions 1 and 2, one dynamics, one legend entry.
+  evalc('P = tessela(example_model(''tank_valve''), [10; 1], [1; 1]);');
+  clf;
+  h = tessela_plot(P);
+  assert(numel(h) == 2 && isequal(get(h(1), 'facecolor'), get(h(2), 'facecolor')));
+  assert(isequal(legend_text(), {'dynamics 1: regions 1, 2'}), '%s', strjoin(legend_text(), '|'));
+  % With the binary state on the vertical axis: bands at 0 and at 1, never in between.
+  clf;
+  h = tessela_plot(P, 'axes', {'x1', 'x2'}, 'at', [0 1]);
+  y = cell2mat(get(h, 'ydata'));
+  assert(numel(h) >= 2 && all(abs(y) <= 0.1 + 1e-12 | abs(y - 1) <= 0.1 + 1e-12), 'bands');
+  assert(any(y > 0.5) && any(y < 0.5), 'a band at 0 and one at 1');
+
+  % The slice u = 0 shows one region; the default slice is one that shows both.
+  evalc('P = tessela(u_switch_model(), 10, 1);');
+  assert(P.n == 2);
+  clf;
+  assert(numel(tessela_plot(P, 'at', 0)) == 1, 'the slice u1 = 0');
+  clf;
+  h = tessela_plot(P);
+  assert(numel(h) == 2, 'the default slice shows %d regions', numel(h));
+  at = sscanf(get(get(gca, 'title'), 'string'), 'u1 = %g');
+  assert(at > 0.2, 'the default slice is at u1 = %g', at);
+
+  % 25 dynamics: the legend lists seven and counts the rest.
+  evalc('P = tessela(staircase_model(24, 10), 10, 1);');
+  clf;
+  h = tessela_plot(P);
+  entries = legend_text();
+  assert(numel(h) == 25 && numel(entries) == 8 && strcmp(entries{end}, 'and 18 more dynamics'));
+
+  refused = {
+    {'axes', 'x1,y7'},       'tessela_plot: ''y7'' is not a coordinate (x1, u1)'
+    {'axes', [1 1]},         'tessela_plot: axes must name 2 different coordinates of 1 to 2'
+    {'at', [1 2]},           'tessela_plot: at must be left out: both coordinates are on the axes'
+    {'colour', 'red'},       'tessela_plot: unknown option; the options are ''axes'', ''at'', ''xmax'' and ''umax'''
+  };
+  for k = 1:rows(refused)
+    expect_error(@() tessela_plot(P, refused{k, 1}{:}), refused{k, 2});
+  end
+  evalc('T = tessela(example_model(''tank_valve''), [10; 1], [1; 1]);');
+  expect_error(@() tessela_plot(T, 'at', [0.5 1]), 'tessela_plot: x2 is binary and must be 0 or 1, not 0.5');
+  expect_error(@() tessela_plot(T, 'at', 1), 'tessela_plot: at must hold 2 values, one for each of x2, u2');
+end
+
+function s = legend_text()
+  s = get(legend(gca), 'string');
+  if ischar(s)
+    s = {s};
+  end
+  s = s(:)';
+end
+
+function labels = region_labels()
+  labels = get(findobj(gca, 'type', 'text'), 'string');
+  if ischar(labels)
+    labels = {labels};
+  end
+  labels = labels(:)';
+  labels = labels(~cellfun(@isempty, labels));
+end

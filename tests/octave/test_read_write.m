@@ -1,0 +1,91 @@
+function test_read_write()
+% tessela_read and tessela_write: the example models read as the records tessela takes; every
+% value form comes back with its class, size and value; a record written here is byte for
+% byte the file the command-line tool writes; values with no JSON form and broken files are
+% refused with their place named.
+  dir = tempname();
+  mkdir(dir);
+  cleanup = onCleanup(@() confirm_and_remove(dir));
+  for name = {'two_mode_rotation', 'tank_valve', 'coulomb_friction'}
+    S = tessela_read(fullfile(getenv('TESSELA_EXAMPLES'), [name{1} '.json']));
+    assert(isequal(S, example_model(name{1})), '%s reads as another record', name{1});
+  end
+
+  r.n = 2;  r.big = 1e300;  r.tiny = 1e-300;  r.sum = 0.1 + 0.2;  r.third = 1/3;
+  r.col = [0; 1];  r.row = [1 2 3];  r.m = [1 2; 3 4];  r.e = [];  r.e20 = zeros(2, 0);
+  r.e03 = zeros(0, 3);  r.yes = true;  r.text = sprintf('a "quoted"\\ line\nand a tab\t');
+  r.cells = {1, 2};  r.same = {[1 2; 3 4], [5 6; 7 8]};  r.mixed = {zeros(0, 2), 'x', {3}};
+  r.none = cell(1, 0);  r.nested.deep.value = -0.5;  r.cell = 'a field named cell';
+  file = fullfile(dir, 'values.json');
+  tessela_write(file, r);
+  back = tessela_read(file);
+  assert(isequal(fieldnames(back), fieldnames(r)), 'field order');
+  for f = fieldnames(r)'
+    a = r.(f{1});  b = back.(f{1});
+    assert(isequal(a, b) && strcmp(class(a), class(b)) && isequal(size(a), size(b)), ...
+           'r.%s comes back as %s', f{1}, disp(b));
+  end
+  tessela_write(file, struct('flags', logical([1 0 1])));
+  flags = tessela_read(file).flags;
+  assert(isequal(flags, [1 0 1]) && isa(flags, 'double'), 'a logical matrix reads back as double');
+
+  % Records as tessela returns them, and the tool's result files of the same conversions.
+  tool = getenv('TESSELA_TOOL');
+  cases = {'two_mode_rotation', '10', '1', 10, 1; 'tank_valve', '10,1', '1,1', [10; 1], [1; 1]};
+  for c = 1:rows(cases)
+    [name, xs, us, xmax, umax] = cases{c, :};
+    evalc('P = tessela(example_model(name), xmax, umax);');
+    file = fullfile(dir, [name '.json']);
+    tessela_write(file, P);
+    assert(isequal(tessela_read(file), P), '%s: the record does not read back', name);
+    if isempty(tool)
+      continue;
+    end
+    global MILPiter LPiter REGiter
+    result = struct('P', P, 'MILPiter', MILPiter, 'LPiter', LPiter, 'REGiter', REGiter);
+    mine = fullfile(dir, [name '_mine.json']);
+    tessela_write(mine, result);
+    theirs = fullfile(dir, [name '_tool.json']);
+    status = system(sprintf('"%s" convert "%s" --xmax %s --umax %s -q -o "%s" > /dev/null', tool, ...
+                            fullfile(getenv('TESSELA_EXAMPLES'), [name '.json']), xs, us, theirs));
+    assert(status == 0, 'the tool failed on %s', name);
+    assert(strcmp(fileread(mine), fileread(theirs)), '%s: the file differs from the tool''s', name);
+    [Q, counters] = tessela_read(theirs);
+    assert(isequal(Q, P) && counters.MILPiter == MILPiter, '%s: the tool''s file', name);
+  end
+
+  refused = {
+    struct('a', NaN),                    'tessela_write: a: NaN and Inf have no JSON form'
+    struct('a', {{1, -Inf}}),            'tessela_write: a{2}: NaN and Inf have no JSON form'
+    struct('s', struct('b', {1, 2})),    'tessela_write: s: a record array has no JSON form'
+    struct('c', {{1; 2}}),               'tessela_write: c: a cell of more than one row has no JSON form'
+    struct('t', ['ab'; 'cd']),           'tessela_write: t: a text of more than one row has no JSON form'
+    struct('z', ones(2, 2, 2)),          'tessela_write: z: an array of more than two dimensions has no JSON form'
+    struct('f', @sin),                   'tessela_write: f: a value of class function_handle has no JSON form'
+  };
+  for k = 1:rows(refused)
+    expect_error(@() tessela_write(fullfile(dir, 'refused.json'), refused{k, 1}), refused{k, 2});
+  end
+  assert(~exist(fullfile(dir, 'refused.json'), 'file'), 'a refused record left a file');
+
+  broken = {
+    '{"S": {"E5": [1, null]}}',   'S.E5(2): null is not a number (JSON has no NaN or Inf)'
+    '{"a": 1,}',                   'not valid JSON: a field name is expected in the top-level value'
+    '{"a": [1, 2}',                'not valid JSON: "," or "]" is expected in a'
+    '{"a": tru}',                  'not valid JSON: unexpected text "tru"'
+    '[1, 2]',                      'the file must hold one JSON object'
+    '{"m": {"size": [2, 2], "data": [1]}}', 'm: "data" must hold 4 numbers for the size [2, 2]'
+  };
+  file = fullfile(dir, 'broken.json');
+  for k = 1:rows(broken)
+    fid = fopen(file, 'w');  fputs(fid, broken{k, 1});  fclose(fid);
+    err = expect_error(@() tessela_read(file), '');
+    expected = ['tessela_read: ' file ': ' broken{k, 2}];
+    assert(strcmp(err.message, expected), 'for %s:\n  %s\nnot\n  %s', broken{k, 1}, err.message, expected);
+  end
+end
+
+function confirm_and_remove(dir)
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(dir, 's');
+end
