@@ -86,6 +86,12 @@ class PwaSystem:
     def __len__(self) -> int:
         return len(self.regions)
 
+    def __repr__(self) -> str:
+        counters = "" if self.MILPiter is None else (
+            f", MILPiter={self.MILPiter}, LPiter={self.LPiter}, REGiter={self.REGiter}")
+        return (f"PwaSystem(n={self.n}, nx={self.nx} (nxr={self.nxr}, nxb={self.nxb}), "
+                f"nu={self.nu} (nur={self.nur}, nub={self.nub}){counters})")
+
     def __iter__(self) -> Iterator[Region]:
         return iter(self.regions)
 
