@@ -112,7 +112,8 @@ PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, doub
       // a second reduction would remove it.
       if (how == text::statusOk) val -= normInf(f) * overshoot(others, othersB, lp.xopt);
     }
-    if (how == text::statusUnbounded || val > removetol) {
+    // A row whose LP the solver could not answer ("failed") is not shown redundant: it stays.
+    if (how == text::statusUnbounded || how == text::statusFailed || val > removetol) {
       ++j;
     } else {
       r.At = withoutRow(r.At, j);

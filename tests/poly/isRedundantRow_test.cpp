@@ -68,6 +68,11 @@ TEST_F(IsRedundantRowTest, UnboundedWinsOverTheObjectiveAndTheMarginIsStrict) {
   EXPECT_EQ(withScript({vec({-5, 0}), "Unbounded"}, A, b, 1), 1);
 }
 
+// An LP the solver could not answer proves nothing: the facet is taken to cut.
+TEST_F(IsRedundantRowTest, FailedLpCountsAsCutting) {
+  EXPECT_EQ(withScript({vec({0, 0}), "failed"}, A, b, 1), 0);
+}
+
 TEST_F(IsRedundantRowTest, LpMaximisesTheRowOverTheOtherRowsFromZero) {
   withScript({Vector(), "ok"}, A, b, 2);
   ASSERT_EQ(lp->calls.size(), 1u);

@@ -142,6 +142,16 @@ TEST_F(PolyreduceTest, InfeasibleRedundancyLpIsNotExamined) {
   EXPECT_EQ(r.keptrows, rows({0}));
 }
 
+// A redundancy LP the solver could not answer proves nothing: its row stays (nearly parallel
+// rows far apart make GLPK's answer fail its own check).
+TEST_F(PolyreduceTest, RowWhoseLpFailedStays) {
+  testing::install(host, std::make_shared<testing::ScriptedLpsolve>(std::deque<LpResult>{
+                             {vec({0}), "ok"}, {vec({0}), "failed"}, {vec({0}), "ok"}}));
+  const PolyreduceResult r = polyreduce(ctx, mat(2, 1, {1, -1}), vec({1, 0}));
+  // Row 2 is then shown to touch at x = 0 and goes.
+  EXPECT_EQ(r.keptrows, rows({0}));
+}
+
 TEST_F(PolyreduceTest, NormalizesBeforeTheWalkWhenAsked) {
   const PolyreduceResult r =
       polyreduce(ctx, mat(3, 1, {2, -4, 3}), vec({2, 0, 6}), 0, 0, true);
