@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "explore/substituted_rows.h"
 #include "poly/implicit_equalities.h"
 #include "poly/polyreduce.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr double equalityTol = 1e-7;
 constexpr double binaryHalfWidth = 0.5;
-constexpr double noiseShare = 1e-10;
 
 // The host's warning for K3 \ (...) when K3 does not have full rank.
 void warnRankDeficient(Context& ctx, const Matrix& K3) {
@@ -38,31 +38,6 @@ void appendBinaryRows(Matrix& A, Vector& b, Index firstCol, const Vector& values
   }
   A = vstack(A, rows);
   b = vstack(b, rhs);
-}
-
-// The rows deleted once z is eliminated, at their places in the full list (positions p count
-// within I): each equality row used, and every other row of the same equality whose
-// substituted form is rounding noise, at most 1e-10 of the sizes that formed it (left in, a
-// row of tiny coefficients would act on the reduction as a constraint of any size). A row of
-// an equality that holds only on part of the space (more equalities than z can meet at once)
-// keeps its substituted form, which bounds the mode's polyhedron.
-std::vector<Index> spentRows(const std::vector<Index>& I, const EqualityRows& equalities,
-                             const Matrix& M, const Vector& K5a, const Matrix& K,
-                             const Matrix& Axu, const Vector& bxu) {
-  const double sizeK = K.size() > 0 ? K.cwiseAbs().maxCoeff() : 0.0;
-  const Index nz = K.rows();
-  std::vector<Index> spent;
-  for (Index p : equalities.members) {
-    const Index r = I[static_cast<std::size_t>(p)];
-    const bool used =
-        std::find(equalities.rows.begin(), equalities.rows.end(), p) != equalities.rows.end();
-    const double formed = std::max(M.row(p).cwiseAbs().maxCoeff(), std::abs(K5a(p))) +
-                          M.row(p).head(nz).cwiseAbs().sum() * sizeK;
-    const double left =
-        std::max(Axu.cols() > 0 ? Axu.row(r).cwiseAbs().maxCoeff() : 0.0, std::abs(bxu(r)));
-    if (used || left <= noiseShare * formed) spent.push_back(r);
-  }
-  return spent;
 }
 
 }  // namespace
@@ -120,7 +95,9 @@ ModeRegion mode_region(Context& ctx, const MldSystem& S, const Mode& mode, const
   if (nxb > 0) bxu += S.E4.rightCols(nxb) * mode.xl;
   if (nub > 0) bxu += S.E1.rightCols(nub) * mode.ul;
 
-  const std::vector<Index> spent = spentRows(I, equalities, M, K5a, K, Axu, bxu);
+  const Vector formed = formedSizes(ne, I, M, K5a, K);
+  const std::vector<Index> spent = spentRows(I, equalities, formed, Axu, bxu);
+  scaleFacets(Axu, bxu, formed);
   Axu = deleteRows(Axu, spent);
   bxu = deleteRows(bxu, spent);
 
