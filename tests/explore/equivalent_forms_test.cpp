@@ -100,7 +100,7 @@ std::vector<Form> forms() {
          return rewritten(S, allRows(S), f);
        }},
   };
-  for (unsigned seed = 1; seed <= 2; ++seed)
+  for (unsigned seed = 1; seed <= 4; ++seed)
     all.push_back({"powersOfTen" + std::to_string(seed), [seed](const MldSystem& S) {
                      return rewritten(S, allRows(S),
                                       powersOfTen(static_cast<std::size_t>(S.ne), seed));
@@ -129,7 +129,9 @@ std::vector<Case> cases() {
       example("tank_valve", (Vector(2) << 10, 1).finished(), Vector::Ones(2)),
       example("coulomb_friction", Vector::Constant(2, 10), Vector::Ones(1)),
       testing::thermostat(),
+      testing::chain(4),
       testing::randomPwa(3),
+      testing::randomPwa(4),
   };
   std::vector<Case> all;
   for (const TestModel& m : models)
