@@ -22,8 +22,10 @@ ROOT = pathlib.Path(__file__).resolve().parent
 class CMakeBuild(build_ext):
     def build_extension(self, ext: Extension) -> None:
         build = pathlib.Path(os.environ.get("TESSELA_PIP_BUILD_DIR", ROOT / "build" / "pip"))
-        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
-                        "-DTESSELA_TESTS=OFF", "-DTESSELA_BENCH=OFF", "-DTESSELA_MEX=OFF",
+        # The build type of scripts/setup, so that the installed module is the tested one.
+        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build),
+                        "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DTESSELA_TESTS=OFF",
+                        "-DTESSELA_BENCH=OFF", "-DTESSELA_MEX=OFF",
                         f"-DPython_EXECUTABLE={sys.executable}"], check=True)
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", str(min(os.cpu_count() or 1, 6)))
         subprocess.run(["cmake", "--build", str(build), "--target", "tessela_python", "-j", jobs],
