@@ -282,14 +282,20 @@ function z = slice_point(P, r, s, ax, others, binary, lo, hi)
   z(others(binary(others))) = round(z(others(binary(others))));
 end
 
+% How many regions the slice shows, counted up to 2 only (all that the choice needs).
 function n = drawn_count(P, ax, at, binary, lo, hi)
-  pieces = slice_pieces(P, ax, at, binary, lo, hi);
+  pieces = slice_pieces(P, ax, at, binary, lo, hi, 2);
   n = numel(unique([pieces.region]));
 end
 
-% The polygons of every region in the slice: one per region, or per band of a binary axis.
-function pieces = slice_pieces(P, ax, at, binary, lo, hi)
+% The polygons of the regions in the slice: one per region, or per band of a binary axis;
+% with `enough`, it stops once that many regions are found.
+function pieces = slice_pieces(P, ax, at, binary, lo, hi, enough)
+  if nargin < 7
+    enough = Inf;
+  end
   pieces = struct('region', {}, 'x', {}, 'y', {});
+  found = 0;
   spans = cell(1, 2);
   for k = 1:2
     if k > numel(ax)
@@ -301,8 +307,12 @@ function pieces = slice_pieces(P, ax, at, binary, lo, hi)
     end
   end
   for r = 1:P.n
+    if found >= enough
+      return;
+    end
     H = [P.Hx{r} P.Hu{r}];
     K = P.K{r}(:);
+    shown = false;
     for i = 1:rows(spans{1})
       for j = 1:rows(spans{2})
         sp = spans{1}(i, :);  sq = spans{2}(j, :);
@@ -324,9 +334,11 @@ function pieces = slice_pieces(P, ax, at, binary, lo, hi)
         area = polyarea_(poly);
         if rows(poly) >= 3 && area > 1e-12 * (sp(2) - sp(1)) * (sq(2) - sq(1))
           pieces(end+1) = struct('region', r, 'x', poly(:, 1), 'y', poly(:, 2));
+          shown = true;
         end
       end
     end
+    found = found + shown;
   end
 end
 
