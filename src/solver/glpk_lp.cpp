@@ -29,9 +29,12 @@ struct LpJob {
   bool scale = false;
   LpOutcome outcome = LpOutcome::Failed;
   double* x = nullptr;  // the answer (0-based)
-  // With Unbounded: the final basis's ray in the columns (0-based), and whether there is one.
-  // tabInd and tabVal hold m + n + 1 entries for GLPK's tableau column.
+  // With Unbounded: the final basis's ray in the columns (0-based); with Infeasible: the
+  // multipliers of the rows (0-based) that contradict, from the dual simplex; and whether
+  // there is one. tabInd and tabVal hold m + n + 1 entries for GLPK's tableau.
   double* ray = nullptr;
+  double* farkas = nullptr;
+  bool hasFarkas = false;
   int* tabInd = nullptr;
   double* tabVal = nullptr;
   bool hasRay = false;
@@ -43,7 +46,7 @@ constexpr double scalingRatio = 1e3;
 // Reused between calls so that a solve allocates nothing once the sizes have been seen.
 struct Scratch {
   std::vector<int> ia, ja, kept, tabInd;
-  std::vector<double> ar, rhs, tabVal;
+  std::vector<double> ar, rhs, tabVal, farkas;
 };
 thread_local Scratch scratch;
 
@@ -72,6 +75,27 @@ void readRay(glp_prob* lp, LpJob& job) {
   job.hasRay = true;
 }
 
+// Row multipliers y >= 0 with y A = 0 and y b < 0 from the row of the tableau of the basic
+// variable the dual simplex could not bring within its bound: r_k = sum over non-basic rows
+// of alpha_i r_i with every alpha_i <= 0 gives y_k = 1, y_i = -alpha_i. The caller checks it.
+void readFarkas(glp_prob* lp, LpJob& job) {
+  const int m = glp_get_num_rows(lp);
+  const int k = glp_get_unbnd_ray(lp);
+  if (k <= 0 || k > m || !glp_bf_exists(lp)) return;
+  for (int i = 0; i < job.rows.m; ++i) job.farkas[i] = 0;
+  job.farkas[k - 1] = 1;
+  const int len = glp_eval_tab_row(lp, k, job.tabInd, job.tabVal);
+  for (int t = 1; t <= len; ++t) {
+    const int v = job.tabInd[t];
+    if (v > m) {
+      if (job.tabVal[t] != 0) return;  // a free column could move r_k
+    } else {
+      job.farkas[v - 1] = -job.tabVal[t];
+    }
+  }
+  job.hasFarkas = true;
+}
+
 void floatStage(void* data) {
   LpJob& job = *static_cast<LpJob*>(data);
   glp_prob* lp = freshProblem(Slot::Lp);
@@ -94,7 +118,17 @@ void floatStage(void* data) {
   // The first basis (every column at zero) is the start point.
   for (int k = 0; k < job.rows.n; ++k) job.x[k] = job.start[k] + glp_get_col_prim(lp, k + 1);
   job.hasRay = false;
+  job.hasFarkas = false;
   if (job.outcome == LpOutcome::Unbounded) readRay(lp, job);
+  if (job.outcome == LpOutcome::Infeasible) {
+    // Only the dual simplex leaves a contradiction to read: run it from the final basis when
+    // the primal one said infeasible (the answer's point is not read then).
+    if (parm.meth == GLP_PRIMAL) {
+      parm.meth = GLP_DUAL;
+      if (glp_simplex(lp, &parm) != 0 || glp_get_status(lp) != GLP_NOFEAS) return;
+    }
+    readFarkas(lp, job);
+  }
 }
 
 // From the floating-point stage's final basis, or from scratch when that stage gave up.
@@ -152,6 +186,24 @@ bool isDescentRay(const Vector& c, const Matrix& A, const std::vector<int>& kept
     if (row.dot(d) > rowTolerance * row.lpNorm<Eigen::Infinity>() * size) return false;
   }
   return true;
+}
+
+// y >= 0 with |y A| within 1e-12 and y b below -1e-9 of the sum of y_i |A_i|: no point
+// meets the kept rows even with each moved out by the row tolerance, checked without GLPK.
+bool isContradiction(const Matrix& A, const Vector& b, const std::vector<int>& kept,
+                     const double* y) {
+  double weight = 0, yb = 0;
+  Vector yA = Vector::Zero(A.cols());
+  for (std::size_t r = 0; r < kept.size(); ++r) {
+    if (!(y[r] >= 0) || !std::isfinite(y[r])) return false;
+    if (y[r] == 0) continue;
+    const auto row = A.row(kept[r]);
+    weight += y[r] * row.lpNorm<Eigen::Infinity>();
+    yb += y[r] * b(kept[r]);
+    yA += y[r] * row.transpose();
+  }
+  return weight > 0 && yA.lpNorm<Eigen::Infinity>() <= 1e-12 * weight &&
+         yb < -rowTolerance * weight;
 }
 
 }  // namespace
@@ -235,6 +287,8 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
   s.tabInd.resize(static_cast<std::size_t>(m + n + 1));
   s.tabVal.resize(static_cast<std::size_t>(m + n + 1));
   job.ray = ray.data();
+  s.farkas.resize(static_cast<std::size_t>(m));
+  job.farkas = s.farkas.data();
   job.tabInd = s.tabInd.data();
   job.tabVal = s.tabVal.data();
 
@@ -246,7 +300,9 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
   const bool settled =
       floated && method != LpMethod::PrimalThenExact &&
       ((job.outcome == LpOutcome::Optimal && worstViolation(A, b, x, scale) <= rowTolerance) ||
-       (job.outcome == LpOutcome::Unbounded && job.hasRay && isDescentRay(c, A, s.kept, ray)));
+       (job.outcome == LpOutcome::Unbounded && job.hasRay && isDescentRay(c, A, s.kept, ray)) ||
+       (job.outcome == LpOutcome::Infeasible && job.hasFarkas &&
+        isContradiction(A, b, s.kept, s.farkas.data())));
   if (!settled) {
     // GLPK turns each number into a fraction within about 1e-9 of it before the exact
     // simplex, which blurs b at 1e4 by 1e-5: shifted to the simplex's point, the rows are

@@ -36,12 +36,13 @@ double worstViolation(const Matrix& A, const Vector& b, const Vector& x, const V
 // Minimises c x over A x <= b. Data must be finite (the callers check). `x0` is a start point
 // only, ignored unless it holds n finite numbers. An Optimal answer meets every row to
 // rowTolerance of `scales` (rowScales(A) when `scales` is empty). Unbounded holds when the
-// simplex's ray d meets A d <= 0 and c d < 0 to rowTolerance of |d|; otherwise it, like
-// Infeasible, holds in exact arithmetic: glp_exact follows whenever the floating-point simplex
-// reports either without that ray, fails, or returns a point that misses a row. Rows of
+// simplex's ray d meets A d <= 0 and c d < 0 to rowTolerance of |d|; Infeasible when the dual
+// simplex's multipliers y >= 0 give y A = 0 and y b < 0 beyond the row tolerance; otherwise
+// both hold in exact arithmetic: glp_exact follows whenever the floating-point simplex reports
+// either without such a certificate, fails, or returns a point that misses a row. Rows of
 // zeros are decided without GLPK: 0 <= b_i to the same tolerance, a scale of 0 counting as 1
 // (the floor of a unit row), so that a contradiction of 4e-16 left by an elimination holds.
-// Throws Error naming `fn` when GLPK fails internally.
+// Throws Error naming the step (or `fn`) when GLPK fails internally even after the retries.
 LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector& x0,
                  LpMethod method, const char* fn, const Vector& scales = Vector());
 
