@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+
+#include "model/row_scaling.h"
 
 namespace tessela {
 
@@ -12,10 +13,6 @@ constexpr double noiseShare = 1e-10;
 
 double largest(const Matrix& M, Index r) {
   return M.cols() > 0 ? M.row(r).cwiseAbs().maxCoeff() : 0.0;
-}
-
-bool staysNormal(double v, int shift) {
-  return v == 0 || std::abs(std::ldexp(v, shift)) >= std::numeric_limits<double>::min();
 }
 
 }  // namespace
@@ -50,17 +47,11 @@ void scaleFacets(Matrix& Axu, Vector& bxu, const Vector& formed) {
   for (Index r = 0; r < Axu.rows(); ++r) {
     const double norm = Axu.row(r).norm();
     if (norm == 0 || norm <= noiseShare * formed(r)) continue;
-    int e = 0;
-    std::frexp(norm, &e);
-    const int exponent = e - 1;  // norm in [2^exponent, 2^(exponent+1))
-    if (exponent >= facetScaleLowExponent && exponent < facetScaleHighExponent) continue;
-    const int shift = -exponent;
-    const bool exact = staysNormal(bxu(r), shift) &&
-                       std::all_of(Axu.row(r).begin(), Axu.row(r).end(),
-                                   [shift](double v) { return staysNormal(v, shift); });
-    if (!exact) continue;
-    for (double& v : Axu.row(r)) v = std::ldexp(v, shift);
-    bxu(r) = std::ldexp(bxu(r), shift);
+    RowVector row(Axu.cols() + 1);
+    row << Axu.row(r), bxu(r);
+    if (!scaleToUnitSize(row, norm, facetScaleLowExponent, facetScaleHighExponent)) continue;
+    Axu.row(r) = row.head(Axu.cols());
+    bxu(r) = row(Axu.cols());
   }
 }
 

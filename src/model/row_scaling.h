@@ -19,4 +19,10 @@ constexpr int rowScaleHighExponent = 20;
 MldSystem scaleInequalityRows(MldSystem S, int lowExponent = rowScaleLowExponent,
                               int highExponent = rowScaleHighExponent);
 
+// One row of any kind: when `size` (> 0, a measure of the row that doubles when the row does)
+// lies outside [2^lowExponent, 2^highExponent), multiplies every entry by the power of two
+// that brings `size` into [1, 2) and returns true; leaves the row as it is when it lies inside
+// or when an entry would fall into the subnormal range.
+bool scaleToUnitSize(RowVector& row, double size, int lowExponent, int highExponent);
+
 }  // namespace tessela
