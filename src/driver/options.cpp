@@ -70,6 +70,8 @@ bool quietRequested(const Array& options) {
 void checkOptions(Context& ctx, const Array& options) {
   for (std::string_view name : {optionVerbose, optionBounds, optionQuiet}) {
     const Array* v = presentField(options, name);
+    // An empty bounds fails the truth test and so asks for no bound rows.
+    if (name == optionBounds && v != nullptr && v->isNumeric() && v->isEmpty()) continue;
     if (v != nullptr && !isFlag(*v))
       throw Error(format(text::optionNotFlag, std::string(name).c_str(), valueText(*v).c_str()));
   }

@@ -136,7 +136,8 @@ TEST_F(ConversionTest, TankWithValveMergesModesOfEqualDynamics) {
 TEST_F(ConversionTest, BoundRowsFollowEachRegionWhenAskedFor) {
   const MldSystem S = exampleModel("tank_valve");
   const PwaSystem with = pwaFromArray(convert(S, vec({5, 1}), vec({2, 1})));
-  for (const Array& bounds : {Array::scalar(0), Array::logical(false)}) {
+  // An empty bounds fails the truth test too: no bound rows.
+  for (const Array& bounds : {Array::scalar(0), Array::logical(false), Array()}) {
     options.setField("bounds", bounds);
     const PwaSystem without = pwaFromArray(convert(S, vec({5, 1}), vec({2, 1})));
     ASSERT_EQ(without.n(), with.n());
@@ -204,8 +205,6 @@ TEST_F(ConversionTest, UnusableOptionsAreRefusedBeforeTheExploration) {
        "options.verbose must be a single number or logical value, not NaN."},
       {"verbose", Array::zeros(1, 3),
        "options.verbose must be a single number or logical value, not a 1-by-3 double matrix."},
-      {"bounds", Array(),
-       "options.bounds must be a single number or logical value, not an empty matrix."},
       {"bounds", Array::text("yes"),
        "options.bounds must be a single number or logical value, not a text."},
       {"quiet", Array::cellRow({Array::scalar(1)}),
