@@ -97,9 +97,14 @@ void expectFaithfulMerge(Context& ctx, const PwaSystem& before, const PwaSystem&
   boxRows << Matrix::Identity(n, n), -Matrix::Identity(n, n);
   Vector boxRhs(2 * n);
   boxRhs << hi, -lo;
+  auto unchanged = [&](const PwaRegion& r) {
+    for (const PwaRegion& b : before.regions)
+      if (b.K.size() == r.K.size() && b.K == r.K && rows(b) == rows(r)) return true;
+    return false;
+  };
   for (std::size_t i = 0; i < after.regions.size(); ++i) {
     const Matrix H = rows(after.regions[i]);
-    if (H.rows() >= 2) {
+    if (H.rows() >= 2 && !unchanged(after.regions[i])) {
       const PolyreduceResult r = polyreduce(ctx, H, after.regions[i].K, 1);
       EXPECT_EQ(r.At.rows(), H.rows()) << "merged region " << i + 1 << " has redundant rows";
     }

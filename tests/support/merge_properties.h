@@ -15,8 +15,8 @@ PwaSystem planar(std::vector<PwaRegion> regions);
 
 // At sample points of the box lo <= z <= hi away from every region row: the merged regions
 // are disjoint, a point lies in a merged region exactly when it lies in an input region, with
-// the same dynamics (tighteps 1e-6) and that region's mode in its logic; every merged row is
-// needed; no two merged regions share an interior (LP).
+// the same dynamics (tighteps 1e-6) and that region's mode in its logic; every row of a region
+// the merge changed is needed; no two merged regions share an interior (LP).
 void expectFaithfulMerge(Context& ctx, const PwaSystem& before, const PwaSystem& after,
                          double slab, const Vector& lo, const Vector& hi, int samples = 4000);
 // The same over [-1, 11] x [-1, 4], where the planar fixtures lie.

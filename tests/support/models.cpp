@@ -95,12 +95,12 @@ TestModel randomPwa(unsigned seed) {
   return {"random_" + std::to_string(seed), m.build(), xmax, umax};
 }
 
-TestModel thermostat() {
+TestModel thermostat(double gap) {
   // x = [T, h], u = [w, e].
   const Vector xmax = (Vector(2) << 5, 1).finished(), umax = filled(2, 1.0);
   MldBuilder m(1, 1, 1, 1, xmax, umax);
   const Lin T = m.x(0), h = m.x(1), w = m.u(0), e = m.u(1);
-  const Lin cold = m.indicator(constant(-1.0) - T), hot = m.indicator(T - 1.0);
+  const Lin cold = m.indicator(constant(-1.0) - T, gap), hot = m.indicator(T - 1.0, gap);
   const Lin keep = m.both(h, constant(1) - hot);
   const Lin on = m.both(e, m.either(cold, keep));
   m.next(0, 0.9 * T + 0.5 * h + 0.2 * w);

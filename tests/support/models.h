@@ -35,7 +35,7 @@ TestModel randomPwa(unsigned seed);
 
 // A thermostat: temperature T (real state), heater h (binary state), ambient disturbance w (real
 // input), enable e (binary input); the heater switches on below T = -1 and off above T = 1
-// while enabled, and keeps its state between the two.
-TestModel thermostat();
+// while enabled, and keeps its state between the two. `gap`: that of the two thresholds.
+TestModel thermostat(double gap = 1e-4);
 
 }  // namespace tessela::testing

@@ -1,0 +1,94 @@
+// The merge methods side by side: for each model, the regions of the exploration, after the
+// greedy merge and after the optimal merge (with the minimum where it is known by hand), and
+// the time of each merge. A timed program: one run per model, a table on standard output.
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gateway/gateway.h"
+#include "hostapi/embedded_host.h"
+#include "merge/greedy_merge.h"
+#include "merge/optimal_merge.h"
+#include "support/json_model.h"
+#include "support/merge_models.h"
+#include "support/models.h"
+
+namespace tessela {
+namespace {
+
+struct Case {
+  testing::TestModel model;
+  int minimum = -1;  // -1: not known
+};
+
+double seconds(const std::function<void()>& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The exploration's regions, without merging and without the box rows.
+PwaSystem explored(EmbeddedHost& host, const testing::TestModel& m) {
+  Array options = Array::record();
+  options.setField("merge", Array::text("none"));
+  options.setField("bounds", Array::scalar(0));
+  const std::vector<Array> out = gateway::callTessela(
+      host, 1, {mldToArray(m.S), Array::column(m.xmax), Array::column(m.umax), options});
+  return pwaFromArray(out.front());
+}
+
+std::vector<Case> cases() {
+  std::vector<Case> c;
+  auto vec = [](std::initializer_list<double> l) {
+    Vector v(static_cast<Index>(l.size()));
+    Index k = 0;
+    for (double d : l) v(k++) = d;
+    return v;
+  };
+  c.push_back({{"tank_valve", testing::exampleModel("tank_valve"), vec({10, 1}), vec({1, 1})}});
+  c.push_back({testing::thermostat(), 9});
+  c.push_back({testing::gaplessThermostat(), 6});
+  for (unsigned seed : {1u, 2u, 3u}) c.push_back({testing::randomPwa(seed)});
+  c.push_back({testing::chain(3)});
+  c.push_back({testing::tank3()});
+  c.push_back({testing::grid(4)});
+  for (int lines : {4, 6, 8})
+    for (unsigned seed = 1; seed <= 4; ++seed) c.push_back({testing::lineArrangement(lines, seed)});
+  for (unsigned seed : {1u, 2u, 3u}) {
+    const testing::Patchwork p = testing::patchwork(4, 4, seed);
+    c.push_back({p.model, p.minimum()});
+  }
+  for (unsigned seed : {1u, 2u}) {
+    const testing::Patchwork p = testing::patchwork(8, 8, seed);
+    c.push_back({p.model, p.minimum()});
+  }
+  return c;
+}
+
+}  // namespace
+}  // namespace tessela
+
+int main() {
+  using namespace tessela;
+  std::printf("%-22s %8s %7s %8s %8s %11s %12s %9s\n", "model", "explored", "greedy", "optimal",
+              "minimum", "greedy [s]", "optimal [s]", "nodes");
+  for (const Case& c : cases()) {
+    std::ostringstream sink;
+    EmbeddedHost host(sink, sink);
+    const PwaSystem P = explored(host, c.model);
+    Context ctx(host);
+    ConversionOptions options;
+    PwaSystem greedy;
+    OptimalMergeResult optimal;
+    const double tg = seconds([&] { greedy = greedyMerge(ctx, P, options).P; });
+    const double to = seconds([&] { optimal = optimalMerge(ctx, P, options); });
+    const std::string minimum = c.minimum < 0 ? "-" : std::to_string(c.minimum);
+    std::printf("%-22s %8d %7d %8d %8s %11.4f %12.4f %9ld%s\n", c.model.name.c_str(), P.n(),
+                greedy.n(), optimal.P.n(), minimum.c_str(), tg, to, optimal.nodes,
+                optimal.cutShort ? " (budget reached)" : "");
+  }
+  return 0;
+}

@@ -1,0 +1,39 @@
+// Models whose fewest merged regions are known by hand, for the tests and the benchmark of the
+// optimal merge.
+#pragma once
+
+#include <vector>
+
+#include "support/models.h"
+
+namespace tessela::testing {
+
+// A patchwork over x in [-10, 10] (one real state) and u in [-1, 1] (one real input): `cols`
+// equal intervals of x and `rows` of u, thresholds without a gap, and
+//   x+ = 0.5 x + 0.5 u + F(i) + G(j) - F(0) - G(0)
+// on cell (i, j), with F and G seeded random 0/1 patterns: three dynamics over cols * rows
+// cells.
+struct Patchwork {
+  TestModel model;
+  std::vector<int> F, G;
+  // The fewest disjoint convex regions: a convex set of one dynamics lies in one run of equal
+  // F times one run of equal G (it cannot pass a cell of other dynamics, and the two kinds of
+  // cells with value 1 meet only at corners), and each such rectangle is convex. So the
+  // minimum is the sum over (a, b) of runs(F = a) * runs(G = b).
+  int minimum() const;
+};
+Patchwork patchwork(int cols, int rows, unsigned seed);
+
+// The thermostat of models.h with thresholds that leave no gap, so that regions of one
+// dynamics meet across T = -1 and T = 1. Its 12 modes have 4 dynamics: (h, h+) = (0, 0) on
+// the cells (cold, e = 0), mid and hot, an L of the (T, e) plane: 2 regions; (0, 1) on (cold,
+// e = 1): 1; (1, 1) on cold and mid with e = 1: 1; (1, 0) on (cold, 0), (mid, 0) and hot:
+// an L again, 2. Fewest: 6.
+TestModel gaplessThermostat();
+
+// `lines` seeded random lines across x in [-10, 10], u in [-1, 1] (thresholds without a gap)
+// and one of two offsets in x+ = 0.5 x + 0.5 u + offset for each side pattern: two dynamics
+// over the cells of a line arrangement.
+TestModel lineArrangement(int lines, unsigned seed);
+
+}  // namespace tessela::testing
