@@ -1,17 +1,20 @@
 // The extension module tessela._tessela: the conversion, the files, the sampling check and
 // the slices of the plot, over the library's typed API. The package tessela (beside this file)
 // wraps it in the functions and classes users call.
+#include <array>
 #include <exception>
 #include <optional>
+#include <sstream>
 
 #include <pybind11/eigen.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include "io/model_files.h"
 #include "cli/region_slice.h"
 #include "gateway/gateway.h"
+#include "hostapi/constants.h"
 #include "hostapi/error.h"
+#include "io/model_files.h"
 #include "python/python_host.h"
 #include "python/values.h"
 #include "verify/sampling_check.h"
@@ -54,8 +57,9 @@ py::dict convert(const py::dict& S, const py::object& xmax, const py::object& um
   return d;
 }
 
+// The result file of the tool: P and, for a converted system, its counters.
 void writeFile(const std::string& path, const py::dict& P, const py::object& counters,
-           const std::string& matVersion) {
+               const std::string& matVersion) {
   io::ConversionResult result;
   result.P = pwaToArray(pwaFromDict(P));
   if (!counters.is_none()) {
@@ -72,6 +76,7 @@ void writeFile(const std::string& path, const py::dict& P, const py::object& cou
   io::writeResult(path, result, version);
 }
 
+// The sampling check without the GIL; the report as a dict of CheckReport's fields.
 py::dict check(const py::dict& S, const py::dict& P, const Vector& xmax, const Vector& umax,
                int samples, unsigned long seed, const std::string& solver) {
   const MldSystem mld = mldFromArray(toArray(S, "S"));
@@ -100,13 +105,15 @@ py::dict check(const py::dict& S, const py::dict& P, const Vector& xmax, const V
   return d;
 }
 
+// lo and hi of z = [x; u]: the box of the bounds (10000 for one not given), or without bounds
+// that of the bound rows; None when the regions do not all end with bound rows.
 py::object boxOf(const py::dict& P, const std::optional<Vector>& xmax,
                  const std::optional<Vector>& umax) {
   const PwaSystem pwa = pwaFromDict(P);
   if (!pwa.dims) return py::none();
   std::optional<cli::Box> box;
   if (xmax || umax) {
-    const Vector fallback = Vector::Constant(1, 10000);
+    const Vector fallback = Vector::Constant(1, defaultBound);
     box = cli::boxFromBounds(*pwa.dims, xmax ? *xmax : fallback, umax ? *umax : fallback);
   } else {
     box = cli::boxFromBoundRows(pwa);
@@ -115,18 +122,14 @@ py::object boxOf(const py::dict& P, const std::optional<Vector>& xmax,
   return py::make_tuple(box->lo, box->hi);
 }
 
+// The polygon (one vertex per row) that the region cuts out of the rectangle rect = (p lo,
+// p hi, q lo, q hi) of the plane through `at` spanned by the 0-based coordinates p and q.
 Matrix sliceRegion(const py::dict& region, int axisP, int axisQ, const Vector& at,
                    const std::array<double, 4>& rect) {
-  py::dict one;
-  py::list regions;
-  regions.append(region);
-  one["regions"] = regions;
-  one["dims"] = py::none();
-  const PwaSystem P = pwaFromDict(one);
   cli::SliceSpec spec;
   spec.axisP = axisP, spec.axisQ = axisQ, spec.at = at;
   spec.pLo = rect[0], spec.pHi = rect[1], spec.qLo = rect[2], spec.qHi = rect[3];
-  const cli::Polygon poly = cli::sliceRegion(P.regions.front(), spec);
+  const cli::Polygon poly = cli::sliceRegion(regionFromDict(region), spec);
   Matrix m(static_cast<Index>(poly.size()), 2);
   for (std::size_t k = 0; k < poly.size(); ++k)
     m(static_cast<Index>(k), 0) = poly[k][0], m(static_cast<Index>(k), 1) = poly[k][1];

@@ -78,17 +78,19 @@ py::dict pwaToDict(const PwaSystem& P) {
   return out;
 }
 
+PwaRegion regionFromDict(const py::dict& d) {
+  PwaRegion r;
+  r.A = d["A"].cast<Matrix>(), r.B = d["B"].cast<Matrix>(), r.f = d["f"].cast<Vector>();
+  r.Hx = d["Hx"].cast<Matrix>(), r.Hu = d["Hu"].cast<Matrix>(), r.K = d["K"].cast<Vector>();
+  r.AL = d["AL"].cast<Matrix>(), r.BL = d["BL"].cast<Matrix>(), r.fL = d["fL"].cast<Vector>();
+  r.logic = d["logic"].cast<Matrix>();
+  return r;
+}
+
 PwaSystem pwaFromDict(const py::dict& P) {
   PwaSystem out;
-  for (auto item : P["regions"].cast<py::list>()) {
-    const py::dict d = item.cast<py::dict>();
-    PwaRegion r;
-    r.A = d["A"].cast<Matrix>(), r.B = d["B"].cast<Matrix>(), r.f = d["f"].cast<Vector>();
-    r.Hx = d["Hx"].cast<Matrix>(), r.Hu = d["Hu"].cast<Matrix>(), r.K = d["K"].cast<Vector>();
-    r.AL = d["AL"].cast<Matrix>(), r.BL = d["BL"].cast<Matrix>(), r.fL = d["fL"].cast<Vector>();
-    r.logic = d["logic"].cast<Matrix>();
-    out.regions.push_back(std::move(r));
-  }
+  for (auto item : P["regions"].cast<py::list>())
+    out.regions.push_back(regionFromDict(item.cast<py::dict>()));
   const py::object dims = P["dims"];
   if (!dims.is_none()) {
     const auto t = dims.cast<std::array<int, 6>>();

@@ -24,5 +24,6 @@ pybind11::dict mldToDict(const MldSystem& S);
 // None}; f, K and fL are 1-D, every other field 2-D.
 pybind11::dict pwaToDict(const PwaSystem& P);
 PwaSystem pwaFromDict(const pybind11::dict& P);
+PwaRegion regionFromDict(const pybind11::dict& region);
 
 }  // namespace tessela::python
