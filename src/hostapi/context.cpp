@@ -109,6 +109,13 @@ LpResult Context::lpsolve(const Matrix& c, const Matrix& A, const Vector& b, con
   return r;
 }
 
+std::unique_ptr<LpWalk> Context::lpWalk(const Matrix& A, const Vector& b, const Vector& x0,
+                                        double lpsolver) {
+  if (auto* native = dynamic_cast<LpsolveFunction*>(host_.native(std::string(entry::lpsolve.name))))
+    return native->walk(A, b, x0, lpsolver);
+  return nullptr;
+}
+
 MilpResult Context::miqp3_naf(const Matrix& H, const Vector& f, const Matrix& A, const Vector& b,
                               const std::vector<Index>& ivar, const std::string& name) {
   if (auto* native =

@@ -3,6 +3,7 @@
 // registered under the same name is called in gateway form.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,23 @@ struct MilpResult {
   double flag = 0;  // 5: infeasible; 7: unbounded or no solution found; else success
 };
 
+// The redundancy LPs of one polyhedron A x <= b, all from the start point x0: the LP of row j
+// minimises cost x over the other rows present (j counts the rows present, 0-based).
+class LpWalk {
+ public:
+  virtual ~LpWalk() = default;
+  virtual LpResult solveWithout(Index j, const RowVector& cost) = 0;
+  virtual void removeRow(Index j) = 0;
+};
+
 // [xopt, second, status] = lpsolve(c, A, b, x0, lpsolver): minimise c x over A x <= b.
 class LpsolveFunction : public HostFunction {
  public:
+  // A walk whose answers are those of solve on the same rows, or null when the function has
+  // none (the caller then calls solve).
+  virtual std::unique_ptr<LpWalk> walk(const Matrix&, const Vector&, const Vector&, double) {
+    return nullptr;
+  }
   // `c` is a row or a column of n numbers; A is m-by-n (m may be 0); x0 a start point.
   virtual LpResult solve(const Matrix& c, const Matrix& A, const Vector& b, const Vector& x0,
                          double lpsolver) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 #include "hostapi/error.h"
@@ -14,11 +15,12 @@
 namespace tessela {
 
 namespace {
-// How far `x` lies outside the rows of A x <= b, each measured by its largest coefficient
-// (rows of zeros not counted); 0 when x meets them all.
-double overshoot(const Matrix& A, const Vector& b, const Vector& x) {
+// How far `x` lies outside the rows of A x <= b other than row `skip`, each measured by its
+// largest coefficient (rows of zeros not counted); 0 when x meets them all.
+double overshoot(const Matrix& A, const Vector& b, const Vector& x, Index skip) {
   double worst = 0;
   for (Index i = 0; i < A.rows(); ++i) {
+    if (i == skip) continue;
     const double scale = normInf(A.row(i));
     if (scale > 0) worst = std::max(worst, (A.row(i).dot(x) - b(i)) / scale);
   }
@@ -94,6 +96,8 @@ PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, doub
   requirePointSize(feasible, n);
   r.x0 = feasible.xopt;
 
+  // The library's own lpsolve solves the walk's LPs on one problem; any other is called.
+  const std::unique_ptr<LpWalk> walk = ctx.lpWalk(r.At, r.Bt, r.x0, lpsolver);
   Index j = 0;
   while (j < r.Bt.size()) {
     const RowVector f = r.At.row(j);
@@ -101,16 +105,16 @@ PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, doub
     double val = -1;
     std::string how;
     if (!(std::abs(g) < 1e-8 && normInf(f) < 1e-8)) {
-      const Matrix others = withoutRow(r.At, j);
-      const Vector othersB = withoutEntry(r.Bt, j);
-      const LpResult lp = solveLp(ctx, -f, others, othersB, r.x0, lpsolver);
+      const LpResult lp =
+          walk ? walk->solveWithout(j, -f)
+               : solveLp(ctx, -f, withoutRow(r.At, j), withoutEntry(r.Bt, j), r.x0, lpsolver);
       ++r.lpsolved;
       how = lp.status;
       val = f.dot(lp.xopt) - g;
       // A maximiser that overshoots the other rows by a rounding error overstates val by as
       // much: a copy of one of them, or a facet through the vertex, would stay by chance, and
       // a second reduction would remove it.
-      if (how == text::statusOk) val -= normInf(f) * overshoot(others, othersB, lp.xopt);
+      if (how == text::statusOk) val -= normInf(f) * overshoot(r.At, r.Bt, lp.xopt, j);
     }
     // A row whose LP the solver could not answer ("failed") is not shown redundant: it stays.
     if (how == text::statusUnbounded || how == text::statusFailed || val > removetol) {
@@ -119,6 +123,7 @@ PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, doub
       r.At = withoutRow(r.At, j);
       r.Bt = withoutEntry(r.Bt, j);
       r.keptrows.erase(r.keptrows.begin() + j);
+      if (walk) walk->removeRow(j);
     }
   }
   return r;

@@ -14,7 +14,7 @@ namespace {
 // GLPK 5 keeps its environment per thread; it is freed when the thread ends.
 struct ThreadState {
   std::jmp_buf failure;
-  std::array<glp_prob*, 2> problems{};
+  std::array<glp_prob*, 3> problems{};
   std::array<char, 256> message{};  // GLPK's first line of output in the current call
   bool used = false;
   bool inside = false;

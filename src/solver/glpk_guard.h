@@ -14,7 +14,7 @@ namespace tessela::glpk {
 // GLPK leaves through longjmp: body must hold no object with a destructor. Not re-entrant.
 bool guarded(void (*body)(void*), void* data);
 
-enum class Slot { Lp = 0, Milp = 1 };
+enum class Slot { Lp = 0, Milp = 1, Walk = 2 };
 
 // Rows A x <= rhs over free columns, with the cost of each column: plain data for a guarded
 // body; the triplet arrays are 1-based as GLPK wants them, rhs and cost 0-based.

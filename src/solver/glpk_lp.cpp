@@ -96,11 +96,9 @@ void readFarkas(glp_prob* lp, LpJob& job) {
   job.hasFarkas = true;
 }
 
-void floatStage(void* data) {
-  LpJob& job = *static_cast<LpJob*>(data);
-  glp_prob* lp = freshProblem(Slot::Lp);
-  loadRows(lp, job.rows);
-  if (job.scale) glp_scale_prob(lp, GLP_SF_AUTO);
+// GLPK's simplex on a loaded problem from its current basis, as `job.method` says, with the
+// answer and any certificate read into `job`.
+void runSimplex(glp_prob* lp, LpJob& job) {
   glp_smcp parm;
   glp_init_smcp(&parm);
   parm.msg_lev = GLP_MSG_OFF;
@@ -129,6 +127,14 @@ void floatStage(void* data) {
     }
     readFarkas(lp, job);
   }
+}
+
+void floatStage(void* data) {
+  LpJob& job = *static_cast<LpJob*>(data);
+  glp_prob* lp = freshProblem(Slot::Lp);
+  loadRows(lp, job.rows);
+  if (job.scale) glp_scale_prob(lp, GLP_SF_AUTO);
+  runSimplex(lp, job);
 }
 
 // From the floating-point stage's final basis, or from scratch when that stage gave up.
@@ -318,6 +324,211 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
   answer.outcome = job.outcome;
   if (job.outcome == LpOutcome::Optimal) answer.x = x;
   return answer;
+}
+
+}  // namespace tessela::glpk
+
+namespace tessela::glpk {
+
+namespace {
+
+// The walk that last loaded the thread's walk problem.
+thread_local unsigned walkOwner = 0;
+thread_local unsigned walkCount = 0;
+
+struct WalkJob {
+  LpJob job;
+  const Rows* all = nullptr;  // every row of the walk with coefficients, to load anew
+  bool load = false;
+  int freed = 0;  // the GLPK row of the tested row, 0 when it has none
+  double freedRhs = 0;
+};
+
+void walkStage(void* data) {
+  WalkJob& w = *static_cast<WalkJob*>(data);
+  glp_prob* lp = currentProblem(Slot::Walk);
+  if (lp == nullptr || w.load) {
+    lp = freshProblem(Slot::Walk);
+    loadRows(lp, *w.all);
+    w.load = false;
+  }
+  for (int k = 0; k < w.job.rows.n; ++k) glp_set_obj_coef(lp, k + 1, w.job.rows.cost[k]);
+  if (w.freed > 0) glp_set_row_bnds(lp, w.freed, GLP_FR, 0.0, 0.0);
+  glp_std_basis(lp);
+  runSimplex(lp, w.job);
+  if (w.freed > 0) glp_set_row_bnds(lp, w.freed, GLP_UP, 0.0, w.freedRhs);
+}
+
+struct RemoveJob {
+  int row = 0;
+};
+
+void removeStage(void* data) {
+  int num[2] = {0, static_cast<RemoveJob*>(data)->row};
+  glp_prob* lp = currentProblem(Slot::Walk);
+  if (lp != nullptr) glp_del_rows(lp, 1, num);
+}
+
+}  // namespace
+
+// Every row's coefficient range and scale are kept, so that each LP decides on scaling as
+// solveLp would for its rows.
+RowWalk::RowWalk(const Matrix& A, const Vector& b, const Vector& x0, LpMethod method,
+                 const char* fn)
+    : A_(A), b_(b), method_(method), fn_(fn), id_(++walkCount) {
+  const Index n = A.cols(), m = A.rows();
+  start_ = x0.size() == n && x0.allFinite() ? x0 : Vector::Zero(n);
+  scale_ = rowScales(A);
+  smallest_ = Vector::Constant(m, std::numeric_limits<double>::infinity());
+  largest_ = Vector::Zero(m);
+  glpkRow_.assign(static_cast<std::size_t>(m), 0);
+  int next = 0;
+  for (Index i = 0; i < m; ++i) {
+    rows_.push_back(i);
+    for (Index k = 0; k < n; ++k)
+      if (A(i, k) != 0.0) {
+        smallest_(i) = std::min(smallest_(i), std::abs(A(i, k)));
+        largest_(i) = std::max(largest_(i), std::abs(A(i, k)));
+      }
+    if (n > 0 && largest_(i) > 0) glpkRow_[static_cast<std::size_t>(i)] = ++next;
+  }
+}
+
+LpAnswer RowWalk::solveExplicitly(Index j, const Vector& cost) const {
+  const Index m = static_cast<Index>(rows_.size()) - 1;
+  Matrix A(m, A_.cols());
+  Vector b(m);
+  for (Index r = 0, p = 0; r <= m; ++r) {
+    if (r == j) continue;
+    A.row(p) = A_.row(rows_[static_cast<std::size_t>(r)]);
+    b(p++) = b_(rows_[static_cast<std::size_t>(r)]);
+  }
+  return solveLp(cost, A, b, start_, method_, fn_);
+}
+
+LpAnswer RowWalk::solveWithout(Index j, const Vector& cost) {
+  const Index n = A_.cols();
+  const Index tested = rows_[static_cast<std::size_t>(j)];
+  LpAnswer answer;
+  answer.x = start_;
+  if (method_ == LpMethod::PrimalThenExact) return solveExplicitly(j, cost);
+
+  // What solveLp decides before GLPK: rows of zeros, no rows left, the need to scale.
+  std::vector<int>& kept = scratch.kept;  // GLPK's rows in order, as indices into A_
+  kept.clear();
+  double smallest = std::numeric_limits<double>::infinity(), largest = 0;
+  bool others = false;
+  for (Index i : rows_) {
+    if (glpkRow_[static_cast<std::size_t>(i)] > 0) {
+      kept.push_back(static_cast<int>(i));
+      if (i == tested) continue;
+      others = true;
+      smallest = std::min(smallest, smallest_(i));
+      largest = std::max(largest, largest_(i));
+    } else if (i != tested && -b_(i) > rowTolerance * (scale_(i) > 0 ? scale_(i) : 1.0)) {
+      answer.outcome = LpOutcome::Infeasible;
+      return answer;
+    }
+  }
+  if (!others) {
+    answer.outcome = (cost.array() == 0.0).all() ? LpOutcome::Optimal : LpOutcome::Unbounded;
+    return answer;
+  }
+  if (largest > scalingRatio * smallest) return solveExplicitly(j, cost);
+
+  const bool load = walkOwner != id_ || currentProblem(Slot::Walk) == nullptr;
+  Scratch& s = scratch;
+  const int m = static_cast<int>(kept.size());
+  if (load) {
+    s.ia.assign(1, 0);
+    s.ja.assign(1, 0);
+    s.ar.assign(1, 0.0);
+    s.rhs.resize(kept.size());
+    for (int r = 0; r < m; ++r) {
+      const Index i = kept[static_cast<std::size_t>(r)];
+      for (Index k = 0; k < n; ++k)
+        if (A_(i, k) != 0.0) {
+          s.ia.push_back(r + 1);
+          s.ja.push_back(static_cast<int>(k) + 1);
+          s.ar.push_back(A_(i, k));
+        }
+      s.rhs[static_cast<std::size_t>(r)] = b_(i) - A_.row(i).dot(start_);
+    }
+  }
+  Rows all;
+  all.m = m;
+  all.n = static_cast<int>(n);
+  all.nnz = static_cast<int>(s.ar.size()) - 1;
+  all.ia = s.ia.data();
+  all.ja = s.ja.data();
+  all.ar = s.ar.data();
+  all.rhs = s.rhs.data();
+  all.cost = cost.data();
+
+  Vector x(n), ray(n);
+  s.tabInd.resize(static_cast<std::size_t>(m + n + 1));
+  s.tabVal.resize(static_cast<std::size_t>(m + n + 1));
+  s.farkas.resize(static_cast<std::size_t>(m));
+  WalkJob w;
+  w.all = &all;
+  w.load = load;
+  w.freed = glpkRow_[static_cast<std::size_t>(tested)];
+  w.freedRhs = b_(tested) - A_.row(tested).dot(start_);
+  w.job.rows = all;
+  w.job.start = start_.data();
+  w.job.method = method_;
+  w.job.x = x.data();
+  w.job.ray = ray.data();
+  w.job.tabInd = s.tabInd.data();
+  w.job.tabVal = s.tabVal.data();
+  w.job.farkas = s.farkas.data();
+  if (!guarded(walkStage, &w)) {
+    walkOwner = 0;
+    return solveExplicitly(j, cost);
+  }
+  walkOwner = id_;
+
+  std::vector<int> others_;
+  others_.reserve(kept.size());
+  for (int i : kept)
+    if (i != tested) others_.push_back(i);
+  bool settled = false;
+  switch (w.job.outcome) {
+    case LpOutcome::Optimal: {
+      double worst = -std::numeric_limits<double>::infinity();
+      for (Index i : rows_)
+        if (i != tested && scale_(i) > 0)
+          worst = std::max(worst, (A_.row(i).dot(x) - b_(i)) / scale_(i));
+      settled = worst <= rowTolerance;
+      break;
+    }
+    case LpOutcome::Unbounded:
+      settled = w.job.hasRay && isDescentRay(cost, A_, others_, ray);
+      break;
+    case LpOutcome::Infeasible:
+      settled = w.job.hasFarkas && (w.freed == 0 || s.farkas[w.freed - 1] == 0) &&
+                isContradiction(A_, b_, kept, s.farkas.data());
+      break;
+    case LpOutcome::Failed: break;
+  }
+  if (!settled) return solveExplicitly(j, cost);
+  answer.outcome = w.job.outcome;
+  if (answer.outcome == LpOutcome::Optimal) answer.x = x;
+  return answer;
+}
+
+void RowWalk::removeRow(Index j) {
+  const Index i = rows_[static_cast<std::size_t>(j)];
+  rows_.erase(rows_.begin() + j);
+  const int row = glpkRow_[static_cast<std::size_t>(i)];
+  if (row == 0) return;
+  glpkRow_[static_cast<std::size_t>(i)] = 0;
+  for (int& r : glpkRow_)
+    if (r > row) --r;
+  if (walkOwner != id_) return;
+  RemoveJob job;
+  job.row = row;
+  if (!guarded(removeStage, &job)) walkOwner = 0;
 }
 
 }  // namespace tessela::glpk

@@ -2,6 +2,8 @@
 // over A x <= b with free x on GLPK's simplex, every answer checked before it is returned.
 #pragma once
 
+#include <vector>
+
 #include "hostapi/linalg.h"
 
 namespace tessela::glpk {
@@ -45,5 +47,30 @@ double worstViolation(const Matrix& A, const Vector& b, const Vector& x, const V
 // Throws Error naming the step (or `fn`) when GLPK fails internally even after the retries.
 LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector& x0,
                  LpMethod method, const char* fn, const Vector& scales = Vector());
+
+// The redundancy LPs of one polyhedron on one GLPK problem: the LP of row j minimises a cost
+// over the other rows present, from the start point x0 (the same for every LP), with row j
+// freed in place instead of the problem rebuilt. Each answer is the one solveLp gives for the
+// same rows; an LP that needs scaling, the exact simplex or a retry is handed to solveLp.
+class RowWalk {
+ public:
+  RowWalk(const Matrix& A, const Vector& b, const Vector& x0, LpMethod method, const char* fn);
+  // j: the row's current position, 0-based.
+  LpAnswer solveWithout(Index j, const Vector& cost);
+  void removeRow(Index j);
+
+ private:
+  struct Loaded;
+  LpAnswer solveExplicitly(Index j, const Vector& cost) const;
+  bool load();
+
+  Matrix A_;
+  Vector b_, start_, scale_, smallest_, largest_;
+  LpMethod method_;
+  const char* fn_;
+  std::vector<Index> rows_;   // the rows present, as indices into A_
+  std::vector<int> glpkRow_;  // per row of A_: its row in the GLPK problem (1-based), 0 if none
+  unsigned id_;
+};
 
 }  // namespace tessela::glpk

@@ -19,8 +19,31 @@ std::string statusText(glpk::LpOutcome outcome) {
   return std::string(text::statusFailed);
 }
 
+class GlpkWalk : public LpWalk {
+ public:
+  GlpkWalk(const Matrix& A, const Vector& b, const Vector& x0, glpk::LpMethod method)
+      : walk_(A, b, x0, method, "lpsolve") {}
+  LpResult solveWithout(Index j, const RowVector& cost) override {
+    glpk::LpAnswer answer = walk_.solveWithout(j, cost.transpose());
+    return {std::move(answer.x), statusText(answer.outcome)};
+  }
+  void removeRow(Index j) override { walk_.removeRow(j); }
+
+ private:
+  glpk::RowWalk walk_;
+};
+
 class GlpkLpsolve : public LpsolveFunction {
  public:
+  // None for solver code 2, whose every LP ends in the exact simplex, or for data lpsolve
+  // would refuse (solve then says why).
+  std::unique_ptr<LpWalk> walk(const Matrix& A, const Vector& b, const Vector& x0,
+                               double lpsolver) override {
+    if (lpsolver != 0 && lpsolver != 1) return nullptr;
+    if (A.rows() != b.size() || !A.allFinite() || !b.allFinite()) return nullptr;
+    return std::make_unique<GlpkWalk>(A, b, x0, glpk::lpMethod(lpsolver));
+  }
+
   // With any status but "ok", xopt is the start point x0 (zeros when x0 is not n numbers).
   LpResult solve(const Matrix& c, const Matrix& A, const Vector& b, const Vector& x0,
                  double lpsolver) override {

@@ -204,6 +204,56 @@ TEST(GlpkLpsolve, GlpkFailureOnFiniteDataIsRetried) {
   }
 }
 
+// A walk's LP of row j is the LP of solve over the other rows present, bit for bit, through
+// removals: rows of zeros, a copy of a row, rows that need scaling, an empty set of others.
+TEST(GlpkLpsolve, WalkAnswersAsSolveOnTheOtherRows) {
+  auto solver = makeGlpkLpsolve();
+  Matrix box;
+  Vector boxB;
+  polytope4d(box, boxB);
+  struct Walk {
+    const char* name;
+    Matrix A;
+    Vector b;
+  };
+  const std::vector<Walk> walks = {
+      {"polytope_4d", box, boxB},
+      {"zero_rows_and_a_copy", rows(5, 2, {1, 0, 0, 0, -1, 0, 1, 0, 0, 0}),
+       col({1, 2, 1, 1, -1e-6})},
+      {"scaled_rows", rows(4, 2, {1e4, 1, -1, 0, 0, 1e-3, 0, -1}), col({1e4, 1, 1, 1})},
+      {"contradicting_others", rows(3, 1, {1, 1, -1}), col({2, 0, -1})},
+  };
+  for (const Walk& w : walks) {
+    for (int code : {0, 1}) {
+      const Vector x0 = Vector::Constant(w.A.cols(), 0.25);
+      auto walk = solver->walk(w.A, w.b, x0, code);
+      ASSERT_TRUE(walk) << w.name;
+      Matrix A = w.A;
+      Vector b = w.b;
+      Index j = 0;
+      while (j < b.size()) {
+        const RowVector cost = -A.row(j);
+        Matrix others(A.rows() - 1, A.cols());
+        Vector othersB(b.size() - 1);
+        others << A.topRows(j), A.bottomRows(A.rows() - 1 - j);
+        othersB << b.head(j), b.tail(b.size() - 1 - j);
+        const LpResult want = solver->solve(cost, others, othersB, x0, code);
+        const LpResult got = walk->solveWithout(j, cost);
+        EXPECT_EQ(got.status, want.status) << w.name << " row " << j << " code " << code;
+        EXPECT_EQ(got.xopt, want.xopt) << w.name << " row " << j << " code " << code;
+        if (j % 2 == 1) {  // drop every second row tested, as a reduction would
+          walk->removeRow(j);
+          A = others;
+          b = othersB;
+        } else {
+          ++j;
+        }
+      }
+    }
+  }
+  EXPECT_FALSE(solver->walk(box, boxB, Vector(), 2)) << "code 2 ends every LP in glp_exact";
+}
+
 class LpsolveGateway : public testing::EmbeddedFixture {};
 
 TEST_F(LpsolveGateway, HostCallReturnsMinimiserAndStatusText) {
