@@ -203,6 +203,7 @@ Arrangement buildArrangement(Context& ctx, const std::vector<PwaRegion>& regions
   PlaneIndex index;
   std::vector<std::vector<Side>> base(regions.size());
   std::vector<bool> empty(regions.size(), false);
+  arr.ownRows.resize(regions.size());
   for (std::size_t i = 0; i < regions.size(); ++i) {
     const Matrix H = regionRows(regions[i]);
     if (H.cols() != arr.dimension) throw Error(std::string(text::regionPartsMismatch));
@@ -222,6 +223,7 @@ Arrangement buildArrangement(Context& ctx, const std::vector<PwaRegion>& regions
         continue;
       }
       base[i].push_back(index.find(a, Bt(k), tol));
+      arr.ownRows[i].push_back({base[i].back(), {a / a.norm(), Bt(k) / a.norm()}});
     }
   }
   arr.planes = std::move(index.planes);

@@ -42,6 +42,10 @@ struct Arrangement {
   // once, for the lower-numbered one.
   std::vector<Cell> cells;
   std::vector<bool> solid;          // per region: has an interior (else it holds no cell)
+  // Per region, its facet rows as it states them (|a| = 1) with the side of the arrangement
+  // each stands for: where a merged region's facet is one of these, the region's own row is
+  // used, so that a slab the region kept from its neighbours stays open.
+  std::vector<std::vector<std::pair<Side, Hyperplane>>> ownRows;
   double lpsolver = 1;
 };
 

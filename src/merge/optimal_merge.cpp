@@ -157,8 +157,9 @@ Matrix hstackLogic(const Matrix& a, const Matrix& b) {
 }
 
 // The region of a part: its envelope's facets (the facets of its cells on the envelope's
-// planes, one row per plane in plane order), the dynamics of its lowest region and the logic
-// columns of all its regions.
+// planes, one row per plane in plane order; the lowest region's own row where one of its
+// regions states that facet), the dynamics of its lowest region and the logic columns of all
+// its regions.
 PwaRegion partRegion(const Arrangement& arr, const std::vector<PwaRegion>& regions,
                      const std::vector<int>& cells, Index nx) {
   Envelope env = envelopeOf(arr.cells[static_cast<std::size_t>(cells.front())].marking);
@@ -178,6 +179,12 @@ PwaRegion partRegion(const Arrangement& arr, const std::vector<PwaRegion>& regio
     const Hyperplane& h = arr.planes[static_cast<std::size_t>(plane)];
     H.row(i) = below ? h.a : RowVector(-h.a);
     K(i) = below ? h.b : -h.b;
+    for (auto o = owners.rbegin(); o != owners.rend(); ++o)
+      for (const auto& [side, row] : arr.ownRows[static_cast<std::size_t>(*o)])
+        if (side.plane == plane && side.below == below) {
+          H.row(i) = row.a;
+          K(i) = row.b;
+        }
     ++i;
   }
   PwaRegion r = regions[static_cast<std::size_t>(*owners.begin())];

@@ -105,6 +105,18 @@ TEST_F(OptimalMergeTest, FillsTheExplorationSlabsOnlyBetweenRegionsOfOneGroup) {
   const PwaSystem apart = planar({box(0, 1, 0, 1, 0.5, 1), box(1, 1.5, 0, 1, 0.9, 2),
                                   box(1.5, 2, 0, 1, 0.5, 3)});
   EXPECT_EQ(optimalMerge(ctx, apart, ConversionOptions{}).P.n(), 3);
+  // The slab between regions of two groups stays open when the second group is merged (the
+  // staircase, which the greedy pass leaves at three).
+  const PwaSystem two = planar({box(-1, -gap, 0, 2, 0.9, 1), box(1, 3, 0, 1, 0.5, 2),
+                                box(0, 1, 0, 2, 0.5, 3), box(1, 2, 1, 2, 0.5, 4)});
+  const OptimalMergeResult r = optimalMerge(ctx, two, ConversionOptions{});
+  ASSERT_EQ(r.P.n(), 3);
+  const Vector inSlab = (Vector(2) << -gap / 2, 0.5).finished();
+  for (const PwaRegion& region : r.P.regions) {
+    Matrix H(region.Hx.rows(), 2);
+    H << region.Hx, region.Hu;
+    EXPECT_FALSE(((H * inSlab - region.K).array() <= 0).all()) << region.logic;
+  }
   // Space that no region covers is never filled: two boxes with a hole between them.
   const PwaSystem hole = planar({box(0, 1, 0, 1, 0.5, 1), box(1.5, 2, 0, 1, 0.5, 2)});
   EXPECT_EQ(optimalMerge(ctx, hole, ConversionOptions{}).P.n(), 2);
