@@ -16,13 +16,13 @@ namespace tessela {
 
 namespace {
 // How far `x` lies outside the rows of A x <= b other than row `skip`, each measured by its
-// largest coefficient (rows of zeros not counted); 0 when x meets them all.
-double overshoot(const Matrix& A, const Vector& b, const Vector& x, Index skip) {
+// largest coefficient `scales` (rows of zeros not counted); 0 when x meets them all.
+double overshoot(const Matrix& A, const Vector& b, const std::vector<double>& scales,
+                 const Vector& x, Index skip) {
   double worst = 0;
   for (Index i = 0; i < A.rows(); ++i) {
-    if (i == skip) continue;
-    const double scale = normInf(A.row(i));
-    if (scale > 0) worst = std::max(worst, (A.row(i).dot(x) - b(i)) / scale);
+    const double scale = scales[static_cast<std::size_t>(i)];
+    if (i != skip && scale > 0) worst = std::max(worst, (A.row(i).dot(x) - b(i)) / scale);
   }
   return worst;
 }
@@ -98,6 +98,8 @@ PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, doub
 
   // The library's own lpsolve solves the walk's LPs on one problem; any other is called.
   const std::unique_ptr<LpWalk> walk = ctx.lpWalk(r.At, r.Bt, r.x0, lpsolver);
+  std::vector<double> scales(static_cast<std::size_t>(q));
+  for (Index i = 0; i < q; ++i) scales[static_cast<std::size_t>(i)] = normInf(r.At.row(i));
   Index j = 0;
   while (j < r.Bt.size()) {
     const RowVector f = r.At.row(j);
@@ -114,7 +116,8 @@ PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, doub
       // A maximiser that overshoots the other rows by a rounding error overstates val by as
       // much: a copy of one of them, or a facet through the vertex, would stay by chance, and
       // a second reduction would remove it.
-      if (how == text::statusOk) val -= normInf(f) * overshoot(r.At, r.Bt, lp.xopt, j);
+      if (how == text::statusOk)
+        val -= scales[static_cast<std::size_t>(j)] * overshoot(r.At, r.Bt, scales, lp.xopt, j);
     }
     // A row whose LP the solver could not answer ("failed") is not shown redundant: it stays.
     if (how == text::statusUnbounded || how == text::statusFailed || val > removetol) {
@@ -123,6 +126,7 @@ PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, doub
       r.At = withoutRow(r.At, j);
       r.Bt = withoutEntry(r.Bt, j);
       r.keptrows.erase(r.keptrows.begin() + j);
+      scales.erase(scales.begin() + j);
       if (walk) walk->removeRow(j);
     }
   }
