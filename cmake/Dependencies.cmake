@@ -15,6 +15,9 @@ target_link_libraries(glpk::glpk INTERFACE
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
 find_package(nlohmann_json 3 REQUIRED)
+find_package(ZLIB REQUIRED)
+# HDF5 itself (matio's v7.3 backend) for the checks made before matio reads a v7.3 file.
+pkg_check_modules(HDF5 REQUIRED IMPORTED_TARGET hdf5)
 find_package(CLI11 REQUIRED)
 
 if(TESSELA_TESTS)

@@ -71,9 +71,17 @@ std::string formatJson(const Json& j) {
 }
 
 Json parseJson(const std::string& text, const std::string& name) {
+  // Every reader of a value recurses through it: refuse deep nesting while parsing.
+  const auto depthCheck = [&](int depth, Json::parse_event_t event, Json&) {
+    if ((event == Json::parse_event_t::object_start ||
+         event == Json::parse_event_t::array_start) && depth >= maxJsonNesting)
+      throw Error(name + ": arrays and objects nest deeper than " +
+                  std::to_string(maxJsonNesting) + " levels");
+    return true;
+  };
   try {
-    return Json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+    return Json::parse(text, depthCheck);
+  } catch (const nlohmann::json::exception& e) {  // syntax, and numbers beyond a double
     std::string what = e.what();
     // Drop the library's "[json.exception.parse_error.101] " tag.
     if (const auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)

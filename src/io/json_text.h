@@ -9,7 +9,11 @@ namespace tessela::io {
 
 std::string formatJson(const nlohmann::ordered_json& j);
 
-// Parses JSON text; a syntax error becomes a tessela::Error "<name>: not valid JSON: <where>".
+// Deepest nesting of arrays and objects parseJson accepts (model files need four levels).
+inline constexpr int maxJsonNesting = 64;
+
+// Parses JSON text; a syntax error becomes a tessela::Error "<name>: not valid JSON: <where>",
+// nesting deeper than maxJsonNesting an error that says so.
 nlohmann::ordered_json parseJson(const std::string& text, const std::string& name);
 
 }  // namespace tessela::io

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "hostapi/error.h"
+#include "io/mat_layout.h"
 
 namespace tessela::io {
 
@@ -25,6 +26,7 @@ void captureMatioLog(int, char* message) { lastMatioMessage() = message ? messag
 void installMatioLog() {
   static const bool installed = [] {
     Mat_LogInitFunc("tessela", captureMatioLog);
+    silenceHdf5();
     return true;
   }();
   (void)installed;
@@ -66,73 +68,30 @@ using MatVar = std::unique_ptr<matvar_t, VarFreer>;
   throw Error(where + ": " + problem);
 }
 
-std::uint32_t readWord(std::istream& in, bool swapped) {
-  unsigned char b[4] = {0, 0, 0, 0};
-  in.read(reinterpret_cast<char*>(b), 4);
-  return swapped ? (std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3])
-                 : (std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[1]} << 8 | b[0]);
-}
+void readWholeFile(const std::string& path);
 
-// matio reads a cut v5/v7 file without complaint, filling what is missing with empty or
-// partial data. The top-level elements of such a file (a tag with type and byte count, then
-// the data, 8-byte aligned unless compressed) must end exactly where the file ends.
-void requireCompleteV5(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(0, std::ios::end);
-  const auto size = static_cast<std::uint64_t>(in.tellg());
-  char endian[2] = {0, 0};
-  in.seekg(126);
-  in.read(endian, 2);
-  const bool swapped = endian[0] == 'M' && endian[1] == 'I';
-  std::uint64_t pos = 128;
-  while (pos < size) {
-    if (pos + 8 > size) fail(path, "is truncated (it ends inside the header of a variable)");
-    in.seekg(static_cast<std::streamoff>(pos));
-    const std::uint32_t type = readWord(in, swapped);
-    std::uint64_t bytes = readWord(in, swapped);
-    constexpr std::uint32_t miCOMPRESSED = 15;
-    if (type != miCOMPRESSED) bytes = (bytes + 7) / 8 * 8;
-    if (pos + 8 + bytes > size)
-      fail(path, "is truncated (a variable needs " + std::to_string(pos + 8 + bytes) +
-                     " bytes, the file has " + std::to_string(size) + ")");
-    pos += 8 + bytes;
-  }
-}
-
-// The same for a v7.3 file: the HDF5 superblock after the 512-byte MAT header records where
-// the file ends (version 0/1 and 2/3 superblocks place that address differently).
-void requireCompleteHdf5(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(0, std::ios::end);
-  const auto size = static_cast<std::uint64_t>(in.tellg());
-  unsigned char sb[64] = {};
-  in.seekg(512);
-  in.read(reinterpret_cast<char*>(sb), sizeof sb);
-  if (in.gcount() < 48 || sb[1] != 'H' || sb[2] != 'D' || sb[3] != 'F')
-    fail(path, "is truncated or damaged (no HDF5 superblock after the MAT header)");
-  const int version = sb[8];
-  const int offsetSize = version <= 1 ? sb[13] : sb[9];
-  const int eofAt = version == 0 ? 24 + 2 * offsetSize : version == 1 ? 28 + 2 * offsetSize : 12 + 2 * offsetSize;
-  if (offsetSize != 4 && offsetSize != 8) return;
-  std::uint64_t eof = 0;
-  for (int k = offsetSize - 1; k >= 0; --k) eof = eof << 8 | sb[eofAt + k];
-  if (eof > size)
-    fail(path, "is truncated (its HDF5 data ends at byte " + std::to_string(eof) + ", the file has " +
-                   std::to_string(size) + ")");
-}
-
-MatFile openForReading(const std::string& path) {
+// The open file, once its layout has checked out (`checked` = false skips the checks, for the
+// read made inside the check of a v7.3 file).
+MatFile openForReading(const std::string& path, bool checked = true) {
   installMatioLog();
+  if (checked && std::ifstream(path) && !hasV5Header(path))
+    if (const std::string problem = v4LayoutProblem(path); !problem.empty())
+      fail(path, "cannot be read as a MAT-file (v5, v7 or v7.3), nor as a v4 one: " + problem);
   MatFile mat(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
   if (!mat) fail(path, "cannot be read as a MAT-file (v5, v7 or v7.3)" + matioDetail());
-  if (Mat_GetVersion(mat.get()) == MAT_FT_MAT5) requireCompleteV5(path);
-  if (Mat_GetVersion(mat.get()) == MAT_FT_MAT73) requireCompleteHdf5(path);
+  if (!checked) return mat;
+  switch (Mat_GetVersion(mat.get())) {
+    case MAT_FT_MAT5: requireSoundV5(path); break;
+    case MAT_FT_MAT73: requireSoundV73(path, [&] { readWholeFile(path); }); break;
+    default: break;
+  }
   return mat;
 }
 
-std::size_t elementCount(const matvar_t* v) {
+std::size_t elementCount(const matvar_t* v, const std::string& where) {
   std::size_t n = 1;
-  for (int k = 0; k < v->rank; ++k) n *= v->dims[k];
+  for (int k = 0; k < v->rank; ++k)
+    if (__builtin_mul_overflow(n, v->dims[k], &n)) fail(where, "declares more elements than any file could hold");
   return n;
 }
 
@@ -146,9 +105,9 @@ void appendAs(const void* data, std::size_t count, std::vector<double>& out) {
 std::vector<double> toDoubles(enum matio_types type, const void* data, std::size_t count,
                               const std::string& where) {
   std::vector<double> out;
-  out.reserve(count);
   if (count == 0) return out;
   if (!data) fail(where, "has no data");
+  out.reserve(count);
   switch (type) {
     case MAT_T_DOUBLE: appendAs<double>(data, count, out); break;
     case MAT_T_SINGLE: appendAs<float>(data, count, out); break;
@@ -175,14 +134,23 @@ Array numericArray(std::size_t rows, std::size_t cols, std::vector<double> value
   return Array::matrix(m);
 }
 
+// The full form of a sparse matrix has to fit in memory whatever the file holds.
+constexpr std::size_t maxSparseElements = std::size_t{1} << 27;
+
 Array sparseToFull(const matvar_t* v, std::size_t rows, std::size_t cols, const std::string& where) {
+  if (cols != 0 && rows > maxSparseElements / cols)
+    fail(where, "is a sparse " + std::to_string(rows) + "-by-" + std::to_string(cols) +
+                    " matrix, too large to read as a full one");
   const auto* sp = static_cast<const mat_sparse_t*>(v->data);
   std::vector<double> full(rows * cols, 0.0);
   if (sp && sp->ndata > 0) {
     const std::vector<double> values = toDoubles(v->data_type, sp->data, sp->ndata, where);
     for (std::size_t c = 0; c < cols && c + 1 < sp->njc; ++c)
-      for (mat_uint32_t k = sp->jc[c]; k < sp->jc[c + 1] && k < sp->nir && k < values.size(); ++k)
+      for (mat_uint32_t k = sp->jc[c]; k < sp->jc[c + 1] && k < sp->nir && k < values.size(); ++k) {
+        if (sp->ir[k] >= rows)
+          fail(where, "is a damaged sparse matrix (a row index past its rows)");
         full[sp->ir[k] + c * rows] = values[k];
+      }
   }
   return numericArray(rows, cols, std::move(full), v->isLogical != 0);
 }
@@ -226,7 +194,7 @@ std::string utf8FromUtf16(const std::uint16_t* p, std::size_t count) {
 }
 
 std::string textOf(const matvar_t* v, std::size_t count, const std::string& where) {
-  if (v->dims[0] > 1) fail(where, "is a char array of several rows; only a text row is read");
+  if (v->rank > 0 && v->dims[0] > 1) fail(where, "is a char array of several rows; only a text row is read");
   std::string s;
   if (count == 0) return s;
   if (!v->data) fail(where, "has no data");
@@ -240,12 +208,13 @@ std::string textOf(const matvar_t* v, std::size_t count, const std::string& wher
 
 Array fromMatvar(matvar_t* v, const std::string& where) {
   if (!v) return Array();
+  if (v->rank < 0 || (v->rank > 0 && !v->dims)) fail(where, "has no dimensions");
   if (v->rank > 2)
     for (int k = 2; k < v->rank; ++k)
       if (v->dims[k] != 1) fail(where, "has " + std::to_string(v->rank) + " dimensions; only 2-D arrays are read");
   const std::size_t rows = v->rank > 0 ? v->dims[0] : 0;
   const std::size_t cols = v->rank > 1 ? v->dims[1] : 1;
-  const std::size_t count = elementCount(v);
+  const std::size_t count = elementCount(v, where);
   if (v->isComplex) fail(where, "is complex; only real values are read");
   switch (v->class_type) {
     case MAT_C_DOUBLE: case MAT_C_SINGLE: case MAT_C_INT8: case MAT_C_UINT8: case MAT_C_INT16:
@@ -255,6 +224,7 @@ Array fromMatvar(matvar_t* v, const std::string& where) {
     case MAT_C_SPARSE: return sparseToFull(v, rows, cols, where);
     case MAT_C_CHAR: return Array::text(textOf(v, count, where));
     case MAT_C_CELL: {
+      if (count > 0 && !v->data) fail(where, "has no data");
       Array c = Array::cell(rows, cols);
       for (std::size_t k = 0; k < count; ++k)
         c.setCell(k, fromMatvar(Mat_VarGetCell(v, static_cast<int>(k)),
@@ -263,9 +233,13 @@ Array fromMatvar(matvar_t* v, const std::string& where) {
     }
     case MAT_C_STRUCT: {
       const unsigned nfields = Mat_VarGetNumberOfFields(v);
+      if (count > 0 && nfields > 0 && !v->data) fail(where, "has no data");
       char* const* names = Mat_VarGetStructFieldnames(v);
       std::vector<std::string> fields;
-      for (unsigned f = 0; f < nfields; ++f) fields.emplace_back(names[f]);
+      for (unsigned f = 0; f < nfields; ++f) {
+        if (!names || !names[f] || !*names[f]) fail(where, "has a field without a name");
+        fields.emplace_back(names[f]);
+      }
       Array r = Array::recordArray(rows, cols, fields);
       for (std::size_t k = 0; k < count; ++k)
         for (unsigned f = 0; f < nfields; ++f) {
@@ -276,6 +250,17 @@ Array fromMatvar(matvar_t* v, const std::string& where) {
       return r;
     }
     default: fail(where, "is of a MATLAB class this reader does not know (function handle, object ...)");
+  }
+}
+
+// Every variable, as readMatVariable reads it (the check of a v7.3 file runs this first).
+void readWholeFile(const std::string& path) {
+  MatFile mat = openForReading(path, false);
+  while (MatVar info{Mat_VarReadNextInfo(mat.get())}) {
+    if (!info->name) continue;
+    MatFile again = openForReading(path, false);
+    MatVar v(Mat_VarRead(again.get(), info->name));
+    if (v) fromMatvar(v.get(), info->name);
   }
 }
 

@@ -141,7 +141,9 @@ Array readPwaRecord(const std::string& path, const std::string& var) {
 PwaSystem readPwa(const std::string& path, const std::string& var) {
   const Array P = readPwaRecord(path, var);
   try {
-    return pwaFromArray(P);
+    PwaSystem typed = pwaFromArray(P);
+    checkPwa(typed);
+    return typed;
   } catch (const Error& e) {
     throw Error(path + ": " + e.what());
   }

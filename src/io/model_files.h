@@ -26,6 +26,7 @@ MldSystem checkModel(const Array& S, const std::string& path);
 // The PWA record of a result file: the field or variable `var`, else `P`, else (JSON) the
 // top-level object itself or (MAT) the only struct in the file.
 Array readPwaRecord(const std::string& path, const std::string& var = "");
+// The same record, typed and checked against its dimensions (checkPwa).
 PwaSystem readPwa(const std::string& path, const std::string& var = "");
 
 // What a conversion leaves: the PWA record and the counters the library keeps in globals.

@@ -45,7 +45,52 @@ int readCount(const Array& r, const char* name) {
   return static_cast<int>(x);
 }
 
+std::string sizeText(Index r, Index c) { return std::to_string(r) + "-by-" + std::to_string(c); }
+
+template <typename M>
+void requireShape(const M& value, const char* name, std::size_t i, Index rows, Index cols,
+                  const std::string& shape) {
+  const std::string field = std::string("P.") + name + "{" + std::to_string(i + 1) + "}";
+  const Index r = value.rows(), c = value.cols();
+  // An empty column may be stored as 0-by-0.
+  const bool emptyColumn = cols == 1 && rows == 0 && r == 0;
+  if ((r != rows || c != cols) && !emptyColumn)
+    throw Error(field + " must be " + sizeText(rows, cols) + " (" + shape + "), but is " +
+                sizeText(r, c) + ".");
+  if (!value.allFinite()) throw Error(field + " contains NaN or Inf entries.");
+}
+
+void requirePwaSum(const char* total, int t, const char* a, int x, const char* b, int y) {
+  if (t != x + y)
+    throw Error(std::string("P.") + total + " must equal P." + a + " + P." + b + " (got " + total +
+                " = " + std::to_string(t) + ", " + a + " = " + std::to_string(x) + ", " + b +
+                " = " + std::to_string(y) + ").");
+}
+
 }  // namespace
+
+void checkPwa(const PwaSystem& P) {
+  if (P.regions.empty()) return;
+  if (!P.dims)
+    throw Error("P.nx, P.nxr, P.nxb, P.nu, P.nur and P.nub must be set when P.n is not 0.");
+  const PwaDimensions& d = *P.dims;
+  requirePwaSum("nx", d.nx, "nxr", d.nxr, "nxb", d.nxb);
+  requirePwaSum("nu", d.nu, "nur", d.nur, "nub", d.nub);
+  for (std::size_t i = 0; i < P.regions.size(); ++i) {
+    const PwaRegion& r = P.regions[i];
+    const Index m = r.Hx.rows();
+    const std::string rowsOfHx = "rows of P.Hx{" + std::to_string(i + 1) + "}";
+    requireShape(r.A, "A", i, d.nxr, d.nxr, "nxr-by-nxr");
+    requireShape(r.B, "B", i, d.nxr, d.nur, "nxr-by-nur");
+    requireShape(r.f, "f", i, d.nxr, 1, "a column of nxr rows");
+    requireShape(r.Hx, "Hx", i, m, d.nx, "any rows, nx columns");
+    requireShape(r.Hu, "Hu", i, m, d.nu, rowsOfHx + "-by-nu");
+    requireShape(r.K, "K", i, m, 1, "a column of the " + rowsOfHx);
+    requireShape(r.AL, "AL", i, d.nxb, d.nxr, "nxb-by-nxr");
+    requireShape(r.BL, "BL", i, d.nxb, d.nur, "nxb-by-nur");
+    requireShape(r.fL, "fL", i, d.nxb, 1, "a column of nxb rows");
+  }
+}
 
 Array pwaToArray(const PwaSystem& P) {
   Array r = Array::record();

@@ -39,4 +39,10 @@ Array pwaToArray(const PwaSystem& P);
 // the field that is missing or malformed.
 PwaSystem pwaFromArray(const Array& P);
 
+// Checks that every region of P fits its dimensions (nx = nxr + nxb, nu = nur + nub, A{i}
+// nxr-by-nxr, Hx{i} m-by-nx with Hu{i} and K{i} of the same m rows, ...) and holds finite
+// numbers only, so that code indexing the regions by P's sizes stays inside them. A system
+// with regions must carry its dimensions. Errors name the field like those of the MLD record.
+void checkPwa(const PwaSystem& P);
+
 }  // namespace tessela

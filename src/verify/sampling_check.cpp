@@ -50,7 +50,9 @@ class FixedPointMld {
     s.logic.resize(S_.nxb + S_.nub + S_.nd);
     s.logic << x.tail(S_.nxb), u.tail(S_.nub), delta;
     s.lo = s.hi = fixedPart;
-    for (Index k = 0; k < S_.nx; ++k) {
+    // Without delta and z nothing else moves the next state (and a row of a matrix with no
+    // columns must not be taken).
+    for (Index k = 0; k < S_.nx && n > 0; ++k) {
       Vector c(n);
       c << S_.B2.row(k).transpose(), S_.B3.row(k).transpose();
       if ((c.array() == 0).all()) continue;

@@ -71,5 +71,19 @@ TEST_F(CheckTest, ModelOfOtherDimensionsIsRefused) {
   EXPECT_TRUE(contains(r.err, "nx = 2, nu = 1 but the model has nx = 2, nu = 2")) << r.err;
 }
 
+// The record is checked against its sizes when it is read, before check or plot use it.
+TEST_F(CheckTest, RecordsThatDoNotFitTheirSizesAreRefusedByCheckAndPlot) {
+  PwaSystem P = readPwa(path("good.json"));
+  P.regions[0].Hu = Matrix::Zero(1, 2);
+  writePwa("misfit.json", P);
+  const std::string message = "misfit.json: P.Hu{1} must be ";
+  for (const std::string& command : {"check " + model + " misfit.json", std::string("plot misfit.json")}) {
+    SCOPED_TRACE(command);
+    const RunResult r = run(command);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, message)) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace tessela::cli

@@ -95,6 +95,29 @@ TEST(JsonRead, SyntaxErrorNamesTheFileAndThePlace) {
   }
 }
 
+// Deep nesting would run the recursive readers out of stack, and a number beyond a double
+// is not one: both are refused as errors naming the file.
+TEST(JsonRead, DeepNestingAndHugeNumbersAreRefused) {
+  const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_NO_THROW(parseJson(nested(maxJsonNesting), "t.json"));
+  struct Case {
+    std::string text, message;
+  };
+  const Case cases[] = {
+      {nested(maxJsonNesting + 1), "t.json: arrays and objects nest deeper than 64 levels"},
+      {nested(100000), "t.json: arrays and objects nest deeper than 64 levels"},
+      {"{\"nx\": 1e999}", "t.json: not valid JSON: number overflow"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parseJson(c.text, "t.json");
+      ADD_FAILURE() << c.message;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
 TEST(JsonWrite, UsesTheDocumentedForms) {
   EXPECT_EQ(arrayToJson(Array::scalar(2), "v").dump(), "2");
   EXPECT_EQ(arrayToJson(Array::scalar(0.1), "v").dump(), "0.1");

@@ -1,12 +1,17 @@
 #include "io/mat_file.h"
 
 #include <gtest/gtest.h>
+#include <hdf5.h>
+#include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "hostapi/error.h"
+#include "io/mat_layout.h"
 
 namespace tessela::io {
 namespace {
@@ -124,6 +129,151 @@ TEST_F(MatFileTest, UnreadableFilesNameTheFileAndTheProblem) {
       EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
     }
   }
+}
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const Bytes& b) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                              static_cast<std::streamsize>(b.size()));
+}
+
+void le32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) b[at + k] = static_cast<unsigned char>(v >> (8 * k));
+}
+
+// Replaces the first occurrence of `from` (which must be there) by `to`, of the same length.
+void patch(Bytes& b, const Bytes& from, const Bytes& to) {
+  const auto at = std::search(b.begin(), b.end(), from.begin(), from.end());
+  ASSERT_NE(at, b.end());
+  std::copy(to.begin(), to.end(), at);
+}
+
+// The dimensions element of a 1-by-1 array (miINT32, 8 bytes, 1, 1) and the same declaring
+// 2147483647-by-1.
+const Bytes oneByOne = {5, 0, 0, 0, 8, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+const Bytes hugeByOne = {5, 0, 0, 0, 8, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f, 1, 0, 0, 0};
+
+// A v7 file's one compressed variable, inflated, changed by `change` and compressed again.
+void patchCompressed(const std::string& path, const std::function<void(Bytes&)>& change) {
+  Bytes b = fileBytes(path);
+  Bytes inner(1 << 20);
+  uLongf innerSize = inner.size();
+  std::uint32_t packed = 0;
+  std::memcpy(&packed, &b[132], 4);
+  ASSERT_EQ(uncompress(inner.data(), &innerSize, &b[136], packed), Z_OK);
+  inner.resize(innerSize);
+  change(inner);
+  Bytes repacked(compressBound(inner.size()));
+  uLongf repackedSize = repacked.size();
+  ASSERT_EQ(compress2(repacked.data(), &repackedSize, inner.data(), inner.size(), 6), Z_OK);
+  b.resize(136);
+  le32(b, 132, static_cast<std::uint32_t>(repackedSize));
+  b.insert(b.end(), repacked.begin(), repacked.begin() + static_cast<std::ptrdiff_t>(repackedSize));
+  writeBytes(path, b);
+}
+
+// A v7.3 file whose dataset S declares 2147483647-by-1 doubles and holds none: an HDF5 file
+// with the MAT header in its 512-byte user block.
+void writeHugeV73(const std::string& path) {
+  const hid_t create = H5Pcreate(H5P_FILE_CREATE);
+  H5Pset_userblock(create, 512);
+  const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, create, H5P_DEFAULT);
+  const hsize_t dims[2] = {1, 2147483647}, chunk[2] = {1, 1024};
+  const hid_t space = H5Screate_simple(2, dims, nullptr);
+  const hid_t layout = H5Pcreate(H5P_DATASET_CREATE);
+  H5Pset_chunk(layout, 2, chunk);
+  const hid_t set = H5Dcreate2(file, "S", H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, layout, H5P_DEFAULT);
+  const hid_t strType = H5Tcopy(H5T_C_S1);
+  H5Tset_size(strType, 6);
+  const hid_t scalar = H5Screate(H5S_SCALAR);
+  const hid_t attr = H5Acreate2(set, "MATLAB_class", strType, scalar, H5P_DEFAULT, H5P_DEFAULT);
+  H5Awrite(attr, strType, "double");
+  for (hid_t h : {attr}) H5Aclose(h);
+  H5Sclose(scalar);
+  H5Tclose(strType);
+  H5Dclose(set);
+  H5Pclose(layout);
+  H5Sclose(space);
+  H5Fclose(file);
+  H5Pclose(create);
+  Bytes b = fileBytes(path);
+  const std::string header = "MATLAB 7.3 MAT-file, written by a test";
+  std::fill(b.begin(), b.begin() + 128, ' ');
+  std::copy(header.begin(), header.end(), b.begin());
+  b[124] = 0x00, b[125] = 0x02, b[126] = 'I', b[127] = 'M';
+  writeBytes(path, b);
+}
+
+Array nestedCells(int depth) {
+  Array a = Array::scalar(1);
+  for (int k = 0; k < depth; ++k) a = Array::cellRow({a});
+  return a;
+}
+
+// Each damaged file is refused with an error naming it before matio could read past the
+// data, allocate what the file declares, or hand back a struct field without a name.
+TEST_F(MatFileTest, DamagedFilesAreRefusedBeforeTheyAreRead) {
+  struct Case {
+    std::string name, message;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"huge-v5.mat", "declares an array of 2147483647 elements but holds data for 1",
+       [](const std::string& f) {
+         writeMatFile(f, {{"S", Array::scalar(1)}}, MatVersion::v5);
+         Bytes b = fileBytes(f);
+         patch(b, oneByOne, hugeByOne);
+         writeBytes(f, b);
+       }},
+      {"huge-v7.mat", "declares an array of 2147483647 elements but holds data for 1",
+       [](const std::string& f) {
+         writeMatFile(f, {{"S", Array::scalar(1)}}, MatVersion::v7);
+         patchCompressed(f, [](Bytes& b) { patch(b, oneByOne, hugeByOne); });
+       }},
+      {"huge-v73.mat", "declares more data than the file could hold", writeHugeV73},
+      {"huge-v4.mat", "declares a variable of 2147483647-by-1",
+       [](const std::string& f) {
+         Bytes b(20 + 2 + 8, 0);
+         le32(b, 4, 2147483647), le32(b, 8, 1), le32(b, 16, 2);
+         b[20] = 'S';
+         writeBytes(f, b);
+       }},
+      {"nameless-field.mat", "S: has a field without a name",
+       [](const std::string& f) {
+         Array r = Array::record();
+         r.setField("abc", Array::scalar(1));
+         writeMatFile(f, {{"S", r}}, MatVersion::v5);
+         Bytes b = fileBytes(f);
+         patch(b, {'a', 'b', 'c'}, {0, 0, 0});
+         writeBytes(f, b);
+       }},
+      {"deep-v5.mat", "nests cells or structs deeper than 64 levels",
+       [](const std::string& f) { writeMatFile(f, {{"S", nestedCells(100)}}, MatVersion::v5); }},
+      {"deep-v7.mat", "nests cells or structs deeper than 64 levels",
+       [](const std::string& f) { writeMatFile(f, {{"S", nestedCells(100)}}, MatVersion::v7); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = path(c.name);
+    c.make(file);
+    try {
+      readMatVariable(file, "S");
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      const std::string m = e.what();
+      EXPECT_EQ(m.rfind(file + ": ", 0), 0u) << m;
+      EXPECT_NE(m.find(c.message), std::string::npos) << m;
+    }
+  }
+  // Nesting up to the limit reads back.
+  writeMatFile(path("deep-ok.mat"), {{"S", nestedCells(maxNesting)}}, MatVersion::v7);
+  EXPECT_TRUE(readMatVariable(path("deep-ok.mat"), "S") == nestedCells(maxNesting));
 }
 
 #ifdef TESSELA_OCTAVE_CLI

@@ -95,5 +95,58 @@ TEST(PwaFromArray, RefusesCountsThatAreNotWholeNumbers) {
   }
 }
 
+// Every region field of a wrong shape, a non-finite entry or inconsistent dimensions is refused
+// by name before check or plot index the regions by P's sizes.
+TEST(CheckPwa, RefusesRegionsThatDoNotFitTheDimensions) {
+  PwaSystem good;
+  good.regions = {region(1), region(2)};
+  good.dims = PwaDimensions{1, 1, 0, 1, 1, 0};
+  EXPECT_NO_THROW(checkPwa(good));
+  struct Case {
+    const char* message;
+    void (*spoil)(PwaSystem&);
+  };
+  const Case cases[] = {
+      {"P.Hu{1} must be 2-by-1 (rows of P.Hx{1}-by-nu), but is 1-by-2.",
+       [](PwaSystem& P) { P.regions[0].Hu = Matrix::Zero(1, 2); }},
+      {"P.Hu{2} must be 0-by-1 (rows of P.Hx{2}-by-nu), but is 2-by-1.",
+       [](PwaSystem& P) { P.regions[1].Hx = Matrix(0, 1); }},
+      {"P.Hx{1} must be 2-by-1 (any rows, nx columns), but is 2-by-2.",
+       [](PwaSystem& P) { P.regions[0].Hx = Matrix::Zero(2, 2); }},
+      {"P.K{2} must be 2-by-1 (a column of the rows of P.Hx{2}), but is 3-by-1.",
+       [](PwaSystem& P) { P.regions[1].K = Vector::Zero(3); }},
+      {"P.A{1} must be 1-by-1 (nxr-by-nxr), but is 0-by-0.",
+       [](PwaSystem& P) { P.regions[0].A = Matrix(0, 0); }},
+      {"P.B{2} must be 1-by-1 (nxr-by-nur), but is 1-by-3.",
+       [](PwaSystem& P) { P.regions[1].B = Matrix::Zero(1, 3); }},
+      {"P.f{1} must be 1-by-1 (a column of nxr rows), but is 2-by-1.",
+       [](PwaSystem& P) { P.regions[0].f = Vector::Zero(2); }},
+      {"P.AL{1} must be 0-by-1 (nxb-by-nxr), but is 1-by-1.",
+       [](PwaSystem& P) { P.regions[0].AL = Matrix::Zero(1, 1); }},
+      {"P.fL{2} must be 0-by-1 (a column of nxb rows), but is 1-by-1.",
+       [](PwaSystem& P) { P.regions[1].fL = Vector::Zero(1); }},
+      {"P.K{1} contains NaN or Inf entries.",
+       [](PwaSystem& P) { P.regions[0].K(1) = NAN; }},
+      {"P.Hx{2} contains NaN or Inf entries.",
+       [](PwaSystem& P) { P.regions[1].Hx(0) = INFINITY; }},
+      {"P.nx must equal P.nxr + P.nxb (got nx = 2, nxr = 1, nxb = 0).",
+       [](PwaSystem& P) { P.dims->nx = 2; }},
+      {"P.nu must equal P.nur + P.nub (got nu = 1, nur = 0, nub = 0).",
+       [](PwaSystem& P) { P.dims->nur = 0; }},
+      {"P.nx, P.nxr, P.nxb, P.nu, P.nur and P.nub must be set when P.n is not 0.",
+       [](PwaSystem& P) { P.dims.reset(); }},
+  };
+  for (const Case& c : cases) {
+    PwaSystem bad = good;
+    c.spoil(bad);
+    try {
+      checkPwa(bad);
+      ADD_FAILURE() << c.message;
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessela

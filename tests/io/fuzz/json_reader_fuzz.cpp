@@ -1,0 +1,7 @@
+// libFuzzer target: the bytes of one input as a JSON model or result file.
+#include "fuzz/fuzz_entries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tessela::io::fuzz::readJsonInput(data, size);
+  return 0;
+}
