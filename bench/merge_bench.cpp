@@ -65,6 +65,8 @@ std::vector<Case> cases() {
     const testing::Patchwork p = testing::patchwork(8, 8, seed);
     c.push_back({p.model, p.minimum()});
   }
+  const testing::Patchwork large = testing::patchwork(16, 16, 5);
+  c.push_back({large.model, large.minimum()});
   return c;
 }
 

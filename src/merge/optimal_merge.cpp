@@ -55,6 +55,15 @@ class GroupSearch {
     for (int c = 0; c < static_cast<int>(arr.cells.size()); ++c)
       if (groupOfCell[static_cast<std::size_t>(c)] == group) white_.push_back(c);
     assigned_.assign(white_.size(), -1);
+    const std::size_t k = white_.size();
+    conflict_.assign(k, std::vector<bool>(k, false));
+    std::vector<int> within;
+    for (std::size_t i = 0; i < k; ++i)
+      for (std::size_t j = i + 1; j < k; ++j) {
+        Envelope env = envelopeOf(marking(static_cast<int>(i)));
+        widen(env, marking(static_cast<int>(j)));
+        conflict_[i][j] = conflict_[j][i] = !closed(env, within);
+      }
   }
 
   // Parts (lists of cell indices) of the best partition found with fewer parts than the
@@ -73,20 +82,12 @@ class GroupSearch {
     return arr_.cells[static_cast<std::size_t>(white_[static_cast<std::size_t>(local)])].marking;
   }
 
-  // The envelope of part p with cell c, and the cells it gains; false when it is not valid or
-  // takes a cell of another part.
-  bool tryJoin(int p, int c, Envelope& env, std::vector<int>& gained) const {
-    env = parts_[static_cast<std::size_t>(p)].env;
-    widen(env, marking(c));
-    gained.clear();
-    std::vector<int> within;
-    for (int l = 0; l < static_cast<int>(white_.size()); ++l) {
-      if (!inside(env, marking(l))) continue;
-      const int owner = assigned_[static_cast<std::size_t>(l)];
-      if (owner >= 0 && owner != p) return false;
-      within.push_back(l);
-      if (owner < 0) gained.push_back(l);
-    }
+  // Whether the envelope is the union of the group's cells inside it (`within`): every facet
+  // of those cells that lies inside the envelope leads to a cell of the group.
+  bool closed(const Envelope& env, std::vector<int>& within) const {
+    within.clear();
+    for (int l = 0; l < static_cast<int>(white_.size()); ++l)
+      if (inside(env, marking(l))) within.push_back(l);
     for (int l : within) {
       const Cell& cell = arr_.cells[static_cast<std::size_t>(white_[static_cast<std::size_t>(l)])];
       for (std::size_t k = 0; k < cell.facets.size(); ++k) {
@@ -98,6 +99,50 @@ class GroupSearch {
     return true;
   }
 
+  // The envelope of part p with cell c, and the cells it gains; false when it is not valid or
+  // takes a cell of another part.
+  bool tryJoin(int p, int c, Envelope& env, std::vector<int>& gained) const {
+    env = parts_[static_cast<std::size_t>(p)].env;
+    widen(env, marking(c));
+    std::vector<int> within;
+    if (!closed(env, within)) return false;
+    gained.clear();
+    for (int l : within) {
+      const int owner = assigned_[static_cast<std::size_t>(l)];
+      if (owner >= 0 && owner != p) return false;
+      if (owner < 0) gained.push_back(l);
+    }
+    return true;
+  }
+
+  // A lower bound on the parts of any completion: two cells whose envelope is not valid never
+  // share a part (a larger envelope holds the smaller), so each cell that conflicts with a cell
+  // of every open part needs a new part, and pairwise conflicting ones each their own.
+  int lowerBound() const {
+    const std::size_t k = white_.size();
+    std::vector<int> orphans;
+    std::vector<bool> blocked(parts_.size());
+    for (std::size_t c = 0; c < k; ++c) {
+      if (assigned_[c] >= 0) continue;
+      std::fill(blocked.begin(), blocked.end(), false);
+      std::size_t count = 0;
+      for (std::size_t l = 0; l < k && count < parts_.size(); ++l) {
+        const int owner = assigned_[l];
+        if (owner < 0 || !conflict_[c][l] || blocked[static_cast<std::size_t>(owner)]) continue;
+        blocked[static_cast<std::size_t>(owner)] = true;
+        ++count;
+      }
+      if (count == parts_.size()) orphans.push_back(static_cast<int>(c));
+    }
+    std::vector<int> clique;
+    for (int c : orphans)
+      if (std::all_of(clique.begin(), clique.end(), [&](int q) {
+            return conflict_[static_cast<std::size_t>(c)][static_cast<std::size_t>(q)];
+          }))
+        clique.push_back(c);
+    return static_cast<int>(parts_.size() + clique.size());
+  }
+
   void search(int next) {
     const int k = static_cast<int>(white_.size());
     while (next < k && assigned_[static_cast<std::size_t>(next)] >= 0) ++next;
@@ -106,6 +151,7 @@ class GroupSearch {
       return;
     }
     if (static_cast<int>(parts_.size()) >= best_ || !budget_.spend()) return;
+    if (lowerBound() >= best_) return;
 
     Envelope env;
     std::vector<int> gained;
@@ -143,6 +189,7 @@ class GroupSearch {
   Budget& budget_;
   std::vector<int> white_;
   std::vector<int> assigned_;
+  std::vector<std::vector<bool>> conflict_;  // pairs of cells that no valid part holds both
   std::vector<Part> parts_;
   std::optional<std::vector<std::vector<int>>> found_;
 };

@@ -33,7 +33,7 @@ TestModel gaplessThermostat();
 
 // `lines` seeded random lines across x in [-10, 10], u in [-1, 1] (thresholds without a gap)
 // and one of two offsets in x+ = 0.5 x + 0.5 u + offset for each side pattern: two dynamics
-// over the cells of a line arrangement.
+// over the cells of a line arrangement. The update joins 2^lines side patterns: keep it small.
 TestModel lineArrangement(int lines, unsigned seed);
 
 }  // namespace tessela::testing
