@@ -34,6 +34,10 @@ class Budget {
     return !cut_;
   }
   bool cut() const { return cut_; }
+  bool timeUp() {
+    if (Clock::now() > deadline_) cut_ = true;
+    return cut_;
+  }
   long nodes() const { return nodes_; }
 
  private:
@@ -58,7 +62,8 @@ class GroupSearch {
     const std::size_t k = white_.size();
     conflict_.assign(k, std::vector<bool>(k, false));
     std::vector<int> within;
-    for (std::size_t i = 0; i < k; ++i)
+    // Left out (no conflict, a weaker bound) once the time budget is spent.
+    for (std::size_t i = 0; i < k && !budget_.timeUp(); ++i)
       for (std::size_t j = i + 1; j < k; ++j) {
         Envelope env = envelopeOf(marking(static_cast<int>(i)));
         widen(env, marking(static_cast<int>(j)));
@@ -285,6 +290,16 @@ OptimalMergeResult optimalMerge(Context& ctx, const PwaSystem& P, const Conversi
     ++greedyCount[static_cast<std::size_t>(*gs.begin())];
     if (gs.size() > 1)
       for (int g : gs) keepGreedy[static_cast<std::size_t>(g)] = true;
+  }
+
+  // Only a group the greedy merge left in two or more regions can get fewer.
+  bool open = false;
+  for (int g = 0; g < ngroups; ++g)
+    open = open || (!keepGreedy[static_cast<std::size_t>(g)] && greedyCount[static_cast<std::size_t>(g)] > 1);
+  if (!open) {
+    res.P = greedy.P;
+    res.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return res;
   }
 
   const Arrangement arr = buildArrangement(ctx, P.regions, options.tighteps, *lpsolver);
