@@ -228,9 +228,8 @@ Vector rowScales(const Matrix& A) {
 
 double worstViolation(const Matrix& A, const Vector& b, const Vector& x, const Vector& scales) {
   double worst = -std::numeric_limits<double>::infinity();
-  const Vector r = A * x - b;
   for (Index i = 0; i < b.size(); ++i)
-    if (scales(i) > 0) worst = std::max(worst, r(i) / scales(i));
+    if (scales(i) > 0) worst = std::max(worst, (A.row(i).dot(x) - b(i)) / scales(i));
   return worst;
 }
 
@@ -465,7 +464,10 @@ LpAnswer RowWalk::solveWithout(Index j, const Vector& cost) {
   all.rhs = s.rhs.data();
   all.cost = cost.data();
 
-  Vector x(n), ray(n);
+  Vector& x = x_;
+  Vector& ray = ray_;
+  x.resize(n);
+  ray.resize(n);
   s.tabInd.resize(static_cast<std::size_t>(m + n + 1));
   s.tabVal.resize(static_cast<std::size_t>(m + n + 1));
   s.farkas.resize(static_cast<std::size_t>(m));
@@ -488,8 +490,7 @@ LpAnswer RowWalk::solveWithout(Index j, const Vector& cost) {
   }
   walkOwner = id_;
 
-  std::vector<int> others_;
-  others_.reserve(kept.size());
+  others_.clear();
   for (int i : kept)
     if (i != tested) others_.push_back(i);
   bool settled = false;

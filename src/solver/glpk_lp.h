@@ -60,7 +60,6 @@ class RowWalk {
   void removeRow(Index j);
 
  private:
-  struct Loaded;
   LpAnswer solveExplicitly(Index j, const Vector& cost) const;
   bool load();
 
@@ -71,6 +70,8 @@ class RowWalk {
   std::vector<Index> rows_;   // the rows present, as indices into A_
   std::vector<int> glpkRow_;  // per row of A_: its row in the GLPK problem (1-based), 0 if none
   unsigned id_;
+  Vector x_, ray_;             // an LP's answer and ray, kept to spare allocations
+  std::vector<int> others_;
 };
 
 }  // namespace tessela::glpk
