@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "hostapi/array.h"
+#include "hostapi/constants.h"
 
 namespace tessela {
 
@@ -15,8 +16,8 @@ struct ConversionOptions {
   bool verbose = false;
   double tighteps = 1e-6;
   std::string merge{"greedy"};  // "greedy", "optimal" or "none"
-  double mergenodes = 100000;   // budget of the optimal merge's search: nodes, seconds
-  double mergetime = 60;
+  double mergenodes = mergeNodesDefault;  // budget of the optimal merge's search: nodes,
+  double mergetime = mergeTimeDefault;    // seconds
 };
 
 // Reads `solver` (a text), `verbose` (by the truth test of a number or logical), `tighteps`
