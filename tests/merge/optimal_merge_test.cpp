@@ -122,17 +122,20 @@ TEST_F(OptimalMergeTest, FillsTheExplorationSlabsOnlyBetweenRegionsOfOneGroup) {
   EXPECT_EQ(optimalMerge(ctx, hole, ConversionOptions{}).P.n(), 2);
 }
 
-// A budget of one node stops the search at once: the greedy result stands.
+// A budget of one node, or of no time, stops the search at once: the greedy result stands.
 TEST_F(OptimalMergeTest, ASearchCutShortKeepsTheGreedyResult) {
-  ConversionOptions o;
-  o.mergenodes = 1;
   const PwaSystem P = planar({box(0, 2, 2, 3, 0.5, 1), box(2, 3, 1, 3, 0.5, 2),
                               box(1, 3, 0, 1, 0.5, 3), box(0, 1, 0, 2, 0.5, 4),
                               box(1, 2, 1, 2, 0.5, 5)});
-  const OptimalMergeResult r = optimalMerge(ctx, P, o);
-  EXPECT_TRUE(r.cutShort);
-  EXPECT_EQ(r.P.n(), 5);
-  testing::expectFaithfulMerge(ctx, P, r.P, 1e-6);
+  for (const auto& [nodes, seconds] : {std::pair{1.0, 60.0}, std::pair{1e5, 1e-12}}) {
+    ConversionOptions o;
+    o.mergenodes = nodes;
+    o.mergetime = seconds;
+    const OptimalMergeResult r = optimalMerge(ctx, P, o);
+    EXPECT_TRUE(r.cutShort) << nodes << " nodes, " << seconds << " s";
+    EXPECT_EQ(r.P.n(), 5);
+    testing::expectFaithfulMerge(ctx, P, r.P, 1e-6);
+  }
 }
 
 // A region without interior takes no part in the search and is kept as it is.
