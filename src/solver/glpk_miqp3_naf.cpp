@@ -5,6 +5,7 @@
 #include <glpk.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "hostapi/constants.h"
@@ -50,7 +51,64 @@ struct MilpJob {
   ProblemState* state = nullptr;
   MilpOutcome outcome = MilpOutcome::NoSolution;
   double* x = nullptr;  // 0-based
+  // With RelaxationInfeasible: the multiplier of each row's bound (rows then columns, 0-based;
+  // > 0 the upper bound, < 0 the lower one) that contradict, and whether they were found.
+  // tabInd and tabVal hold rows + columns + 1 entries for GLPK's tableau row.
+  double* mult = nullptr;
+  int* tabInd = nullptr;
+  double* tabVal = nullptr;
+  bool hasFarkas = false;
 };
+
+// The bounds of GLPK's variable k (rows 1..m, then columns) and its value.
+struct Variable {
+  int type, stat;
+  double lb, ub, value;
+};
+
+Variable variable(glp_prob* mip, int k) {
+  const int m = glp_get_num_rows(mip);
+  if (k <= m)
+    return {glp_get_row_type(mip, k), glp_get_row_stat(mip, k), glp_get_row_lb(mip, k),
+            glp_get_row_ub(mip, k), glp_get_row_prim(mip, k)};
+  const int j = k - m;
+  return {glp_get_col_type(mip, j), glp_get_col_stat(mip, j), glp_get_col_lb(mip, j),
+          glp_get_col_ub(mip, j), glp_get_col_prim(mip, j)};
+}
+
+// The relaxation's contradiction from the dual simplex: x_k = sum alpha_j x_j over the
+// non-basic x_j, x_k out of its bounds, and every x_j at the bound that keeps it there. The
+// sum of the bounds with these multipliers reads 0 <= (a negative number); checked by the
+// caller.
+void readFarkas(glp_prob* mip, MilpJob& job) {
+  const int k = glp_get_unbnd_ray(mip);
+  const int total = glp_get_num_rows(mip) + glp_get_num_cols(mip);
+  if (k <= 0 || !glp_bf_exists(mip)) return;
+  const Variable basic = variable(mip, k);
+  const bool hasUb = basic.type == GLP_UP || basic.type == GLP_DB || basic.type == GLP_FX;
+  const bool hasLb = basic.type == GLP_LO || basic.type == GLP_DB || basic.type == GLP_FX;
+  double side;  // +1: x_k lies above its upper bound, -1: below its lower one
+  if (hasUb && basic.value > basic.ub)
+    side = 1;
+  else if (hasLb && basic.value < basic.lb)
+    side = -1;
+  else
+    return;
+  for (int t = 0; t < total; ++t) job.mult[t] = 0;
+  job.mult[k - 1] = side;
+  const int len = glp_eval_tab_row(mip, k, job.tabInd, job.tabVal);
+  for (int t = 1; t <= len; ++t) {
+    const double alpha = job.tabVal[t];
+    if (alpha == 0) continue;
+    const Variable v = variable(mip, job.tabInd[t]);
+    // Above: x_j with alpha > 0 must sit at its lower bound, with alpha < 0 at its upper one.
+    const bool wantUpper = side * alpha < 0;
+    const bool ok = v.stat == GLP_NS || (wantUpper ? v.stat == GLP_NU : v.stat == GLP_NL);
+    if (!ok) return;
+    job.mult[job.tabInd[t] - 1] = -side * alpha;
+  }
+  job.hasFarkas = true;
+}
 
 // The thread's MILP object as `job` describes it, built anew when a GLPK failure (in this MILP
 // or in one of its LPs) has freed it or when `fresh` asks for it.
@@ -98,6 +156,8 @@ void solveStage(void* data) {
   MilpJob& job = *static_cast<MilpJob*>(data);
   glp_prob* mip = milpProblem(job, false);
   const int relaxed = solveRelaxation(mip);
+  job.hasFarkas = false;
+  if (relaxed == GLP_NOFEAS && job.mult != nullptr) readFarkas(mip, job);
   if (relaxed != GLP_OPT) {
     job.outcome = relaxed == GLP_NOFEAS  ? MilpOutcome::RelaxationInfeasible
                   : relaxed == GLP_UNBND ? MilpOutcome::Unbounded
@@ -179,13 +239,14 @@ class MilpSolver {
     job.x = x.data();
     run(buildStage, job);
     for (int attempt = 0; attempt <= maxCuts; ++attempt) {
+      farkasSpace(job);
       run(solveStage, job);
       if (job.outcome == MilpOutcome::Unbounded) {
         r.flag = feasibleAtAll() ? flagNoSolution : flagInfeasible;
         return r;
       }
       if (job.outcome == MilpOutcome::RelaxationInfeasible) {
-        r.flag = relaxationInfeasible() ? flagInfeasible : flagNoSolution;
+        r.flag = contradicts(job) || relaxationInfeasible() ? flagInfeasible : flagNoSolution;
         return r;
       }
       if (job.outcome != MilpOutcome::Found) {
@@ -220,6 +281,7 @@ class MilpSolver {
         continue;
       }
       rhs_.push_back(b_(i));
+      rowOf_.push_back(i);
       const int row = static_cast<int>(rhs_.size());
       for (Index k = 0; k < A_.cols(); ++k)
         if (A_(i, k) != 0.0) {
@@ -284,6 +346,53 @@ class MilpSolver {
     job.cuts = static_cast<int>(cutLo_.size());
   }
 
+  // Room for the relaxation's contradiction in the rows and cuts of now.
+  void farkasSpace(MilpJob& job) {
+    const std::size_t total = rhs_.size() + cutLo_.size() + static_cast<std::size_t>(f_.size());
+    mult_.resize(total);
+    tabInd_.resize(total + 1);
+    tabVal_.resize(total + 1);
+    job.mult = mult_.data();
+    job.tabInd = tabInd_.data();
+    job.tabVal = tabVal_.data();
+  }
+
+  // The multipliers readFarkas found, checked on the data without GLPK: the bounds they
+  // combine cancel in every variable to 1e-12 and add up below -1e-9 of their weight.
+  bool contradicts(const MilpJob& job) const {
+    if (!job.hasFarkas) return false;
+    const std::size_t m = rhs_.size(), cuts = cutLo_.size();
+    const std::size_t nb = bin_.size();
+    Vector form = Vector::Zero(f_.size());
+    double rhs = 0, weight = 0;
+    for (std::size_t t = 0; t < mult_.size(); ++t) {
+      const double y = mult_[t];
+      if (y == 0) continue;
+      if (!std::isfinite(y)) return false;
+      if (t < m) {  // a row of A, upper bound only
+        if (y < 0) return false;
+        const auto row = A_.row(rowOf_[t]);
+        form += y * row.transpose();
+        rhs += y * rhs_[t];
+        weight += y * row.lpNorm<Eigen::Infinity>();
+      } else if (t < m + cuts) {  // a cut, lower bound only
+        if (y > 0) return false;
+        const std::size_t c = t - m;
+        for (std::size_t k = 0; k < nb; ++k) form(bin_[k]) += y * cutVal_[c * (nb + 1) + k + 1];
+        rhs += y * cutLo_[c];
+        weight -= y;
+      } else {  // a column: 0 <= v <= 1 for a binary, no bound otherwise
+        const Index j = static_cast<Index>(t - m - cuts);
+        if (!std::binary_search(bin_.begin(), bin_.end(), j)) return false;
+        form(j) += y;
+        if (y > 0) rhs += y;
+        weight += std::abs(y);
+      }
+    }
+    return weight > 0 && form.lpNorm<Eigen::Infinity>() <= 1e-12 * weight &&
+           rhs < -glpk::rowTolerance * weight;
+  }
+
   // The floating-point simplex's verdict on the relaxation (0 <= binaries <= 1), checked by
   // the LP engine, which confirms an empty set in exact arithmetic.
   bool relaxationInfeasible() const {
@@ -312,8 +421,10 @@ class MilpSolver {
     job.rows.cost = zero.data();
     run(setCost, job);
     for (int attempt = 0; attempt <= maxCuts; ++attempt) {
+      farkasSpace(job);
       run(solveStage, job);
-      if (job.outcome == MilpOutcome::RelaxationInfeasible) return !relaxationInfeasible();
+      if (job.outcome == MilpOutcome::RelaxationInfeasible)
+        return !contradicts(job) && !relaxationInfeasible();
       if (job.outcome != MilpOutcome::Found) return false;
       Vector delta(static_cast<Index>(bin_.size()));
       for (std::size_t k = 0; k < bin_.size(); ++k)
@@ -333,7 +444,9 @@ class MilpSolver {
   Matrix Ac_;  // the columns cont_ of A
   Vector scales_;
   std::vector<int> ia_, ja_, binCols_, cutIdx_;
-  std::vector<double> ar_, rhs_, cutVal_, cutLo_;
+  std::vector<double> ar_, rhs_, cutVal_, cutLo_, mult_, tabVal_;
+  std::vector<Index> rowOf_;  // the row of A of each GLPK row that is not a cut
+  std::vector<int> tabInd_;
   ProblemState state_;
 };
 
