@@ -48,39 +48,52 @@ Vector withTopEntry(double top, const Vector& v) {
 }
 }  // namespace
 
-// Facet i goes on top of the outer region; when it cuts, it is reversed and moved out by
-// tighteps for the i-th piece, then restored and kept on top for the facets after it.
-std::vector<RestRegion> getRestRegions(Context& ctx, const Matrix& startCRAin,
-                                       const Vector& startCRbin, const Matrix& embeddedCRA,
+FacetWalk::FacetWalk(Context& ctx, const Matrix& startCRA, const Vector& startCRb,
+                     const Matrix& embeddedCRA, const Vector& embeddedCRb, double tighteps,
+                     double lpsolver, int nargin, int nargout)
+    : embeddedCRA_(embeddedCRA),
+      embeddedCRb_(embeddedCRb),
+      tighteps_(tighteps),
+      lpsolver_(lpsolver) {
+  if (ctx.debugOn())
+    validate(ctx, startCRA, startCRb, embeddedCRA, embeddedCRb, lpsolver, nargin, nargout);
+  // An outer region with no rows takes its dimension from the facets.
+  startCRA_ = startCRA.rows() == 0 ? Matrix(0, embeddedCRA.cols()) : startCRA;
+  startCRb_ = startCRb;
+  requireShapes(startCRA_, startCRb_, embeddedCRA, embeddedCRb);
+}
+
+std::optional<RestRegion> FacetWalk::step(Context& ctx, Index i) {
+  startCRA_ = withTopRow(embeddedCRA_.row(i), startCRA_);
+  startCRb_ = withTopEntry(embeddedCRb_(i), startCRb_);
+  const int how = isRedundantRow(ctx, startCRA_, startCRb_, 1, lpsolver_);
+  if (how != 0) {
+    startCRA_ = startCRA_.bottomRows(startCRA_.rows() - 1).eval();
+    startCRb_ = startCRb_.tail(startCRb_.size() - 1).eval();
+    return std::nullopt;
+  }
+  RestRegion candidate{startCRA_, startCRb_};
+  candidate.A.row(0) = -candidate.A.row(0);
+  candidate.b(0) = -candidate.b(0) - tighteps_;
+  return candidate;
+}
+
+std::vector<RestRegion> getRestRegions(Context& ctx, const Matrix& startCRA,
+                                       const Vector& startCRb, const Matrix& embeddedCRA,
                                        const Vector& embeddedCRb, double tighteps, bool verbose,
                                        double lpsolver, int nargin, int nargout) {
-  if (ctx.debugOn())
-    validate(ctx, startCRAin, startCRbin, embeddedCRA, embeddedCRb, lpsolver, nargin, nargout);
-  // An outer region with no rows takes its dimension from the facets.
-  Matrix startCRA = startCRAin.rows() == 0 ? Matrix(0, embeddedCRA.cols()) : startCRAin;
-  Vector startCRb = startCRbin;
-  requireShapes(startCRA, startCRb, embeddedCRA, embeddedCRb);
+  FacetWalk walk(ctx, startCRA, startCRb, embeddedCRA, embeddedCRb, tighteps, lpsolver, nargin,
+                 nargout);
   std::vector<RestRegion> regions;
-  for (Index i = 0; i < embeddedCRb.size(); ++i) {
+  for (Index i = 0; i < walk.facets(); ++i) {
     if (verbose) ctx.printf(text::examiningFacet, static_cast<int>(i + 1));
-    startCRA = withTopRow(embeddedCRA.row(i), startCRA);
-    startCRb = withTopEntry(embeddedCRb(i), startCRb);
-    const int how = isRedundantRow(ctx, startCRA, startCRb, 1, lpsolver);
-    if (how != 0) {
-      startCRA = startCRA.bottomRows(startCRA.rows() - 1).eval();
-      startCRb = startCRb.tail(startCRb.size() - 1).eval();
-      continue;
-    }
-    startCRA.row(0) = -startCRA.row(0);
-    const double aux = startCRb(0);
-    startCRb(0) = -aux - tighteps;
-    PolyreduceResult piece = polyreduce(ctx, startCRA, startCRb, lpsolver);
+    const std::optional<RestRegion> candidate = walk.step(ctx, i);
+    if (!candidate) continue;
+    PolyreduceResult piece = polyreduce(ctx, candidate->A, candidate->b, lpsolver);
     if (!piece.isemptypoly)
       regions.push_back({std::move(piece.At), std::move(piece.Bt)});
     else
       ctx.display(text::emptyPolyhedron);
-    startCRA.row(0) = -startCRA.row(0);
-    startCRb(0) = aux;
   }
   return regions;
 }
