@@ -19,6 +19,7 @@ find_package(ZLIB REQUIRED)
 # HDF5 itself (matio's v7.3 backend) for the checks made before matio reads a v7.3 file.
 pkg_check_modules(HDF5 REQUIRED IMPORTED_TARGET hdf5)
 find_package(CLI11 REQUIRED)
+find_package(TBB REQUIRED)
 
 if(TESSELA_TESTS)
   find_package(GTest REQUIRED)

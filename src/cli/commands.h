@@ -13,7 +13,7 @@ namespace tessela::cli {
 // message naming the option and what is wrong with it.
 struct ConvertOptions {
   std::string model, out, var, plot, matVersion = "7";
-  std::optional<std::string> xmax, umax, solver, tighteps, checkSamples;
+  std::optional<std::string> xmax, umax, solver, tighteps, threads, checkSamples;
   std::optional<std::string> merge, mergenodes, mergetime;
   bool verbose = false, noBounds = false, quiet = false;
   std::string seed = "1", maxUncovered = "0";

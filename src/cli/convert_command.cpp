@@ -45,6 +45,13 @@ Array optionsRecord(const ConvertOptions& o) {
     }
   }
   if (o.merge) options.setField(optionMerge, Array::text(*o.merge));
+  if (o.threads) {
+    try {
+      options.setField(optionThreads, Array::scalar(parseNumber(*o.threads, "--threads")));
+    } catch (const Error& e) {
+      throw UsageError(e.what());
+    }
+  }
   return options.fieldNames().empty() ? Array() : options;
 }
 
@@ -73,6 +80,8 @@ CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& o) {
   cmd->add_option("--merge", o.merge, "Merge method: greedy (default), optimal or none");
   cmd->add_option("--merge-nodes", o.mergenodes, "Node budget of the optimal merge (default 100000)");
   cmd->add_option("--merge-time", o.mergetime, "Time budget of the optimal merge in seconds (default 60)");
+  cmd->add_option("--threads", o.threads,
+                  "Threads of the exploration (default: the machine's cores; 1: sequential)");
   cmd->add_option("--var", o.var, "Variable (MAT) or top-level field (JSON) holding the model");
   cmd->add_option("--plot", o.plot, "Also draw the partition into this SVG file");
   cmd->add_option("--check", o.checkSamples, "Also run the sampling check with N points");

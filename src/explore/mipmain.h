@@ -15,6 +15,8 @@ namespace tessela {
 // P. Reads and advances the globals init, REGiter, MILPiter and LPiter. Regions are examined
 // in depth-first pre-order (each piece with everything below it before the next piece); every
 // piece passes the count check of the mipmain entry, as a call through the table would.
+// With more than one thread and the library's own solver functions the pieces are examined in
+// parallel, with the same result, text and counters.
 PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& crA,
                   const Vector& crb, const ConversionOptions& options);
 

@@ -1,6 +1,7 @@
 #include "explore/options.h"
 
 #include <cmath>
+#include <limits>
 
 #include "hostapi/constants.h"
 #include "hostapi/context.h"
@@ -12,6 +13,14 @@ namespace {
 const Array* optionField(const Array& options, std::string_view name) {
   if (!options.isStruct() || options.numel() != 1 || !options.hasField(name)) return nullptr;
   return &options.field(name);
+}
+int threadCount(const Array& v) {
+  if (!v.isNumeric() || v.numel() != 1)
+    throw Error(format(text::optionThreadsNotCount, v.describe().c_str()));
+  const double n = v.scalarValue();
+  if (!(n >= 1) || n != std::floor(n) || n > std::numeric_limits<int>::max())
+    throw Error(format(text::optionThreadsNotCount, format("%g", n).c_str()));
+  return static_cast<int>(n);
 }
 }  // namespace
 
@@ -52,6 +61,7 @@ ConversionOptions readOptions(const Array& options) {
     }
     *slot = v->scalarValue();
   }
+  if (const Array* v = optionField(options, optionThreads)) o.threads = threadCount(*v);
   return o;
 }
 

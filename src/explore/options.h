@@ -18,11 +18,12 @@ struct ConversionOptions {
   std::string merge{"greedy"};  // "greedy", "optimal" or "none"
   double mergenodes = mergeNodesDefault;  // budget of the optimal merge's search: nodes,
   double mergetime = mergeTimeDefault;    // seconds
+  std::optional<int> threads;  // unset: the machine's cores; 1: the sequential exploration
 };
 
 // Reads `solver` (a text), `verbose` (by the truth test of a number or logical), `tighteps`
 // (a number), `merge` (one of the three method names) and the positive budgets `mergenodes`
-// and `mergetime` from the options record; a missing field keeps its default, a field holding
+// and `mergetime` and `threads` (a positive whole number) from the options record; a missing field keeps its default, a field holding
 // something unusable is a clear Error naming it.
 ConversionOptions readOptions(const Array& options);
 

@@ -1,5 +1,6 @@
 #include "gateway/gateway.h"
 
+#include "explore/schedule.h"
 #include "gateway/function_table.h"
 #include "hostapi/context.h"
 
@@ -23,5 +24,7 @@ std::vector<Array> callTessela(Host& host, int nargout,
 std::vector<Array> callTessela(Host& host, int nargout, const std::vector<Array>& args) {
   return callTessela(host, nargout, [&args] { return args; });
 }
+
+void releaseWorkers() { shutdownWorkers(); }
 
 }  // namespace tessela::gateway

@@ -19,4 +19,8 @@ std::vector<Array> callTessela(Host& host, int nargout, const std::vector<Array>
 std::vector<Array> callTessela(Host& host, int nargout,
                                const std::function<std::vector<Array>()>& arguments);
 
+// Stops the exploration's worker threads and waits for them (each frees its own solver state);
+// a host calls it before it unloads the library. Later calls start new ones.
+void releaseWorkers();
+
 }  // namespace tessela::gateway

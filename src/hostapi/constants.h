@@ -48,6 +48,8 @@ inline constexpr const char* globalNotFlag =
 inline constexpr const char* boundNotPositive =
     "The bound %s holds %s; where a bound is zero or negative the box has no interior and no "
     "region is found.";
+inline constexpr const char* optionThreadsNotCount =
+    "options.threads must be a positive whole number, not %s.";
 inline constexpr const char* unsupportedSolver =
     "The solver \"%s\" has no mode search; options.solver must be \"matlab\" or \"nag\".";
 inline constexpr const char* unknownSolver =
@@ -180,6 +182,7 @@ inline constexpr std::string_view optionVerbose = "verbose";
 inline constexpr std::string_view optionBounds = "bounds";
 inline constexpr std::string_view optionTighteps = "tighteps";
 inline constexpr std::string_view optionQuiet = "quiet";
+inline constexpr std::string_view optionThreads = "threads";
 inline constexpr double verboseDefault = 0;
 inline constexpr double boundsDefault = 1;
 inline constexpr double tightepsDefault = 1e-6;
@@ -190,9 +193,9 @@ inline constexpr std::string_view optionMergeTime = "mergetime";
 inline constexpr double mergeNodesDefault = 100000;
 inline constexpr double mergeTimeDefault = 60;
 // Every field of the options record that the library reads; any other draws a warning.
-inline constexpr std::array<std::string_view, 8> optionFields = {
-    optionSolver, optionVerbose, optionBounds,    optionTighteps,
-    optionQuiet,  optionMerge,   optionMergeNodes, optionMergeTime};
+inline constexpr std::array<std::string_view, 9> optionFields = {
+    optionSolver, optionVerbose, optionBounds,     optionTighteps, optionQuiet,
+    optionMerge,  optionMergeNodes, optionMergeTime, optionThreads};
 inline constexpr double defaultBound = 10000;
 
 // The seven host globals, in the order of the global table.

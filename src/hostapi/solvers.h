@@ -41,6 +41,9 @@ class LpsolveFunction : public HostFunction {
   // `c` is a row or a column of n numbers; A is m-by-n (m may be 0); x0 a start point.
   virtual LpResult solve(const Matrix& c, const Matrix& A, const Vector& b, const Vector& x0,
                          double lpsolver) = 0;
+  // True when solve may run on several threads at once, each call depending on its inputs only;
+  // the exploration runs sequentially unless both solver functions say so.
+  virtual bool concurrent() const { return false; }
   std::vector<Array> call(int nargout, const std::vector<Array>& args) override;
 };
 
@@ -50,6 +53,8 @@ class Miqp3NafFunction : public HostFunction {
   // `ivar` holds 1-based positions of the binary variables.
   virtual MilpResult solve(const Matrix& H, const Vector& f, const Matrix& A, const Vector& b,
                            const std::vector<Index>& ivar, const std::string& name) = 0;
+  // As for LpsolveFunction.
+  virtual bool concurrent() const { return false; }
   std::vector<Array> call(int nargout, const std::vector<Array>& args) override;
 };
 

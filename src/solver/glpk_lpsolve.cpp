@@ -59,6 +59,8 @@ class GlpkLpsolve : public LpsolveFunction {
     glpk::LpAnswer answer = glpk::solveLp(cost, A, b, x0, method, "lpsolve");
     return {std::move(answer.x), statusText(answer.outcome)};
   }
+  // GLPK's state is the calling thread's own (glpk_guard.h).
+  bool concurrent() const override { return true; }
 };
 
 }  // namespace

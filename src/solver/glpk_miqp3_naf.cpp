@@ -474,6 +474,8 @@ class GlpkMiqp3Naf : public Miqp3NafFunction {
     bin.erase(std::unique(bin.begin(), bin.end()), bin.end());
     return MilpSolver(f, A, b, bin).result();
   }
+  // GLPK's state is the calling thread's own (glpk_guard.h).
+  bool concurrent() const override { return true; }
 };
 
 

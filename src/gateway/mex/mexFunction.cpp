@@ -40,7 +40,11 @@ void call(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
 extern "C" {
 
+// The worker threads run the library's code: they end before the host unloads it.
+void unloadLibrary() { tessela::gateway::releaseWorkers(); }
+
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  mexAtExit(unloadLibrary);
   const char* failure = tessela::mex::runCaught([&] { call(nlhs, plhs, nrhs, prhs); });
   if (failure != nullptr) tessela::mex::raiseHostError(failure);
 }

@@ -1,0 +1,290 @@
+#include "explore/schedule.h"
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <shared_mutex>
+
+#include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/info.h>
+#include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
+
+#include "explore/parallel_rest.h"
+#include "hostapi/error.h"
+
+namespace tessela {
+
+namespace {
+
+// What a worker found for one piece, to be committed on the calling thread.
+struct Speculation {
+  bool needsHost = false;  // the calling thread examines the piece itself
+  Journal mode;            // centre, mode search and mode region
+  std::optional<ModeFound> found;
+  bool restDone = false;  // false when the mode is certainly known already
+  Journal rest;
+};
+
+struct Node {
+  RestRegion piece;
+  Node* parent = nullptr;
+  Vector logic;  // the piece's mode, set before its children exist
+  std::atomic<bool> claimed{false};
+  std::atomic<bool> dropped{false};
+  Speculation spec;
+  std::vector<Node*> children;  // complete when the examination is
+  // Isolated: the nodes' groups outlive one another in any order.
+  tbb::task_group_context group_context{tbb::task_group_context::isolated,
+                                        tbb::task_group_context::concurrent_wait};
+  tbb::task_group group{group_context};
+};
+
+// The modes of the regions committed so far, for the workers' early known-mode test.
+class CommittedModes {
+ public:
+  void add(const Vector& logic) {
+    std::unique_lock lock(mutex_);
+    modes_.push_back(logic);
+  }
+  bool contains(const Vector& logic) const {
+    std::shared_lock lock(mutex_);
+    for (const Matrix& m : modes_)
+      if (sameMode(m, logic)) return true;
+    return false;
+  }
+
+ private:
+  mutable std::shared_mutex mutex_;
+  std::vector<Matrix> modes_;
+};
+
+class Exploration {
+ public:
+  Exploration(const MldSystem& S, const ConversionOptions& options, double lpsolver,
+              const WorkerSetup& setup)
+      : S_(S), options_(options), lpsolver_(lpsolver), setup_(setup) {}
+  Exploration(const Exploration&) = delete;
+  Exploration& operator=(const Exploration&) = delete;
+  // Stops what is still speculated and waits for every task.
+  ~Exploration();
+
+  PwaSystem commitAll(Context& ctx, PwaSystem P, const Matrix& crA, const Vector& crb);
+
+ private:
+  Node& newNode(RestRegion piece, Node* parent);
+  void spawnChildren(Node& n, std::vector<RestRegion> pieces);
+  void run(Node& n);
+  void compute(Node& n);
+  bool dropped(const Node& n) const;
+  bool certainlyKnown(const Node& n, const Vector& logic) const;
+  std::vector<Node*> commit(Context& ctx, PwaSystem& P, Node& n);
+  std::vector<Node*> examineHere(Context& ctx, PwaSystem& P, Node& n);
+
+  const MldSystem& S_;
+  const ConversionOptions& options_;
+  const double lpsolver_;
+  const WorkerSetup setup_;
+  std::atomic<bool> abandoned_{false};
+  CommittedModes committed_;
+  std::mutex nodesMutex_;
+  std::deque<std::unique_ptr<Node>> nodes_;
+};
+
+Exploration::~Exploration() {
+  abandoned_ = true;
+  for (std::size_t i = 0;; ++i) {
+    Node* n;
+    {
+      std::lock_guard lock(nodesMutex_);
+      if (i >= nodes_.size()) break;
+      n = nodes_[i].get();
+    }
+    try {
+      n->group.wait();
+    } catch (...) {
+      // A task records its failures in its journal; nothing is left to report here.
+    }
+  }
+}
+
+Node& Exploration::newNode(RestRegion piece, Node* parent) {
+  auto node = std::make_unique<Node>();
+  node->piece = std::move(piece);
+  node->parent = parent;
+  Node& n = *node;
+  std::lock_guard lock(nodesMutex_);
+  nodes_.push_back(std::move(node));
+  return n;
+}
+
+// The children in order for the commit; spawned last first, so that the thread that made them
+// takes the first one next (depth first) and thieves take the later ones.
+void Exploration::spawnChildren(Node& n, std::vector<RestRegion> pieces) {
+  for (RestRegion& p : pieces) n.children.push_back(&newNode(std::move(p), &n));
+  if (abandoned_) return;
+  for (auto it = n.children.rbegin(); it != n.children.rend(); ++it) {
+    Node* child = *it;
+    child->group.run([this, child] { run(*child); });
+  }
+}
+
+void Exploration::run(Node& n) {
+  if (!n.claimed.exchange(true)) compute(n);
+}
+
+bool Exploration::dropped(const Node& n) const {
+  for (const Node* p = &n; p != nullptr; p = p->parent)
+    if (p->dropped.load(std::memory_order_relaxed)) return true;
+  return false;
+}
+
+// A piece is committed only after each of its ancestors has stored its own mode, and the
+// committed modes stay: either way the commit will find the mode known.
+bool Exploration::certainlyKnown(const Node& n, const Vector& logic) const {
+  for (const Node* p = n.parent; p != nullptr; p = p->parent)
+    if (sameMode(p->logic, logic)) return true;
+  return committed_.contains(logic);
+}
+
+void Exploration::compute(Node& n) {
+  if (abandoned_ || dropped(n)) return;
+  Speculation& s = n.spec;
+  std::vector<RestRegion> pieces;
+  try {
+    {
+      WorkerContext wc(s.mode, setup_.solvers, setup_.debugOn);
+      try {
+        s.found = findMode(wc.ctx(), wc.counters(), S_, n.piece.A, n.piece.b, options_,
+                           lpsolver_);
+      } catch (const NeedsHost&) {
+        throw;
+      } catch (...) {
+        s.mode.error = std::current_exception();
+        return;
+      }
+    }
+    if (!s.found) return;
+    n.logic = s.found->logic;
+    if (certainlyKnown(n, n.logic)) return;
+    try {
+      pieces = parallelRestPieces(setup_, s.rest, n.piece.A, n.piece.b, *s.found, options_,
+                                  lpsolver_);
+    } catch (const NeedsHost&) {
+      throw;
+    } catch (...) {
+      s.rest.error = std::current_exception();
+    }
+    s.restDone = true;
+  } catch (const NeedsHost&) {
+    s = Speculation{};
+    s.needsHost = true;
+    return;
+  }
+  if (s.rest.error) return;
+  try {
+    spawnChildren(n, std::move(pieces));
+  } catch (...) {
+    s.rest.error = std::current_exception();
+  }
+}
+
+// The examination of `n` on the calling thread, when a worker could not do it.
+std::vector<Node*> Exploration::examineHere(Context& ctx, PwaSystem& P, Node& n) {
+  GlobalCounterSteps counters(ctx);
+  const std::optional<ModeFound> found =
+      findMode(ctx, counters, S_, n.piece.A, n.piece.b, options_, lpsolver_);
+  if (!found || knownMode(P, found->logic)) return {};
+  P.regions.push_back(storedRegion(S_, *found));
+  committed_.add(found->logic);
+  n.logic = found->logic;
+  spawnChildren(n, restPieces(ctx, n.piece.A, n.piece.b, *found, options_, lpsolver_));
+  return n.children;
+}
+
+std::vector<Node*> Exploration::commit(Context& ctx, PwaSystem& P, Node& n) {
+  beginExamination(ctx, P);
+  Speculation s = std::move(n.spec);
+  if (s.needsHost) return examineHere(ctx, P, n);
+  replay(ctx, s.mode);
+  if (!s.found) return {};
+  if (knownMode(P, s.found->logic)) {
+    n.dropped = true;
+    return {};
+  }
+  P.regions.push_back(storedRegion(S_, *s.found));
+  committed_.add(s.found->logic);
+  if (!s.restDone) {
+    spawnChildren(n, restPieces(ctx, n.piece.A, n.piece.b, *s.found, options_, lpsolver_));
+    return n.children;
+  }
+  replay(ctx, s.rest);
+  return n.children;
+}
+
+PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, const Matrix& crA,
+                                 const Vector& crb) {
+  std::vector<Node*> pending{&newNode({crA, crb}, nullptr)};
+  bool first = true;
+  while (!pending.empty()) {
+    Node* n = pending.back();
+    pending.pop_back();
+    ctx.host().checkInterrupt();
+    if (!first) checkCounts(entry::mipmain, 1, 5);
+    first = false;
+    // The calling thread examines a piece no worker has started; otherwise it waits for it,
+    // taking other tasks meanwhile.
+    if (!n->claimed.exchange(true))
+      compute(*n);
+    else
+      n->group.wait();
+    const std::vector<Node*> next = commit(ctx, P, *n);
+    for (auto it = next.rbegin(); it != next.rend(); ++it) pending.push_back(*it);
+  }
+  return P;
+}
+
+// Keeps the worker threads' pool referenced so that shutdownWorkers can wait for its end.
+std::mutex poolMutex;
+tbb::task_scheduler_handle* pool = nullptr;
+
+void attachPool() {
+  std::lock_guard lock(poolMutex);
+  if (pool == nullptr) pool = new tbb::task_scheduler_handle(tbb::attach{});
+}
+
+}  // namespace
+
+PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& crA,
+                            const Vector& crb, const ConversionOptions& options,
+                            double lpsolver, const WorkerSolvers& solvers, int threads) {
+  attachPool();
+  const WorkerSetup setup{solvers, ctx.debugOn()};
+  tbb::task_arena arena(threads);
+  std::exception_ptr failure;
+  arena.execute([&] {
+    try {
+      Exploration exploration(S, options, lpsolver, setup);
+      P = exploration.commitAll(ctx, std::move(P), crA, crb);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
+  return P;
+}
+
+int machineThreads() { return std::max(1, tbb::info::default_concurrency()); }
+
+bool shutdownWorkers() {
+  std::lock_guard lock(poolMutex);
+  if (pool == nullptr) return true;
+  const bool stopped = tbb::finalize(*pool, std::nothrow);
+  delete pool;
+  pool = nullptr;
+  return stopped;
+}
+
+}  // namespace tessela

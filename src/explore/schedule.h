@@ -1,0 +1,26 @@
+// The parallel exploration: pending pieces are examined speculatively on worker threads, and
+// the calling thread commits the results in depth-first pre-order, so that the text, the
+// record and the counters are those of the sequential exploration.
+#pragma once
+
+#include "explore/examination.h"
+#include "explore/worker_context.h"
+
+namespace tessela {
+
+// mipmain's loop on `threads` threads (at least 2). On the calling thread only: numbering the
+// regions and the progress lines, the known-mode test against the regions committed, every
+// call of the host (replayed from the workers' journals) and raising errors, in commit order.
+PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& crA,
+                            const Vector& crb, const ConversionOptions& options,
+                            double lpsolver, const WorkerSolvers& solvers, int threads);
+
+// The number of threads the machine offers this process.
+int machineThreads();
+
+// Ends the worker threads, each freeing its own solver state, and waits for them; for a host
+// that is about to unload the library. False when they could not be stopped (a parallel
+// exploration still running). The next parallel exploration starts new ones.
+bool shutdownWorkers();
+
+}  // namespace tessela
