@@ -11,6 +11,7 @@
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_group.h>
+#include <oneapi/tbb/task_scheduler_observer.h>
 
 #include "explore/parallel_rest.h"
 #include "hostapi/error.h"
@@ -246,13 +247,43 @@ PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, const Matrix& crA,
   return P;
 }
 
-// Keeps the worker threads' pool referenced so that shutdownWorkers can wait for its end.
+// A worker that leaves the exploration's arena frees its solver state, so that an idle pool holds
+// none; the calling thread keeps its own.
+class IdleRelease final : public tbb::task_scheduler_observer {
+ public:
+  IdleRelease(tbb::task_arena& arena, const WorkerSolvers& solvers)
+      : tbb::task_scheduler_observer(arena), solvers_(solvers) {
+    observe(true);
+  }
+  ~IdleRelease() override { observe(false); }
+  void on_scheduler_exit(bool isWorker) override {
+    if (!isWorker) return;
+    solvers_.lpsolve->releaseThread();
+    solvers_.miqp3_naf->releaseThread();
+  }
+
+ private:
+  WorkerSolvers solvers_;
+};
+
+// The worker pool, referenced so that shutdownWorkers can wait for its end, and the arena of
+// the last thread count, kept between calls.
 std::mutex poolMutex;
 tbb::task_scheduler_handle* pool = nullptr;
+tbb::task_arena* lastArena = nullptr;
 
-void attachPool() {
+tbb::task_arena& arenaFor(int threads) {
   std::lock_guard lock(poolMutex);
   if (pool == nullptr) pool = new tbb::task_scheduler_handle(tbb::attach{});
+  if (lastArena != nullptr && lastArena->max_concurrency() != threads) {
+    delete lastArena;
+    lastArena = nullptr;
+  }
+  if (lastArena == nullptr) {
+    lastArena = new tbb::task_arena(threads);
+    lastArena->initialize();
+  }
+  return *lastArena;
 }
 
 }  // namespace
@@ -260,9 +291,9 @@ void attachPool() {
 PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& crA,
                             const Vector& crb, const ConversionOptions& options,
                             double lpsolver, const WorkerSolvers& solvers, int threads) {
-  attachPool();
   const WorkerSetup setup{solvers, ctx.debugOn()};
-  tbb::task_arena arena(threads);
+  tbb::task_arena& arena = arenaFor(threads);
+  IdleRelease release(arena, solvers);
   std::exception_ptr failure;
   arena.execute([&] {
     try {
@@ -280,6 +311,8 @@ int machineThreads() { return std::max(1, tbb::info::default_concurrency()); }
 
 bool shutdownWorkers() {
   std::lock_guard lock(poolMutex);
+  delete lastArena;
+  lastArena = nullptr;
   if (pool == nullptr) return true;
   const bool stopped = tbb::finalize(*pool, std::nothrow);
   delete pool;

@@ -44,6 +44,8 @@ class LpsolveFunction : public HostFunction {
   // True when solve may run on several threads at once, each call depending on its inputs only;
   // the exploration runs sequentially unless both solver functions say so.
   virtual bool concurrent() const { return false; }
+  // Frees what the calling thread holds for this function, for a worker thread that goes idle.
+  virtual void releaseThread() {}
   std::vector<Array> call(int nargout, const std::vector<Array>& args) override;
 };
 
@@ -55,6 +57,7 @@ class Miqp3NafFunction : public HostFunction {
                            const std::vector<Index>& ivar, const std::string& name) = 0;
   // As for LpsolveFunction.
   virtual bool concurrent() const { return false; }
+  virtual void releaseThread() {}
   std::vector<Array> call(int nargout, const std::vector<Array>& args) override;
 };
 

@@ -71,6 +71,14 @@ bool guarded(void (*body)(void*), void* data) {
   return true;
 }
 
+void releaseThreadState() {
+  ThreadState& s = state;
+  if (!s.used || s.inside) return;
+  glp_free_env();
+  s.problems.fill(nullptr);
+  s.used = false;
+}
+
 glp_prob* freshProblem(Slot slot) {
   glp_prob*& p = state.problems[static_cast<std::size_t>(slot)];
   if (p == nullptr)

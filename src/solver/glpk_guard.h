@@ -14,6 +14,10 @@ namespace tessela::glpk {
 // GLPK leaves through longjmp: body must hold no object with a destructor. Not re-entrant.
 bool guarded(void (*body)(void*), void* data);
 
+// Frees the calling thread's problem objects and its GLPK environment, if it made one, for a
+// thread that goes idle; the next guarded call starts afresh. Not inside a guarded call.
+void releaseThreadState();
+
 enum class Slot { Lp = 0, Milp = 1, Walk = 2 };
 
 // Rows A x <= rhs over free columns, with the cost of each column: plain data for a guarded

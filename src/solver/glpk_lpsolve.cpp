@@ -3,6 +3,7 @@
 #include "hostapi/error.h"
 #include "solver/glpk_check.h"
 #include "solver/glpk_lp.h"
+#include "solver/glpk_guard.h"
 #include "solver/glpk_solvers.h"
 
 namespace tessela {
@@ -61,6 +62,7 @@ class GlpkLpsolve : public LpsolveFunction {
   }
   // GLPK's state is the calling thread's own (glpk_guard.h).
   bool concurrent() const override { return true; }
+  void releaseThread() override { glpk::releaseThreadState(); }
 };
 
 }  // namespace
