@@ -19,7 +19,7 @@ int threadCount(const Array& v) {
     throw Error(format(text::optionThreadsNotCount, v.describe().c_str()));
   const double n = v.scalarValue();
   if (!(n >= 1) || n != std::floor(n) || n > std::numeric_limits<int>::max())
-    throw Error(format(text::optionThreadsNotCount, format("%g", n).c_str()));
+    throw Error(format(text::optionThreadsNotCount, numberText(n).c_str()));
   return static_cast<int>(n);
 }
 }  // namespace

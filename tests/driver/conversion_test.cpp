@@ -211,6 +211,13 @@ TEST_F(ConversionTest, UnusableOptionsAreRefusedBeforeTheExploration) {
        "options.quiet must be a single number or logical value, not a 1-by-1 cell array."},
       {"tighteps", Array::scalar(NAN), "options.tighteps must be a single number, not NaN."},
       {"tighteps", Array::scalar(-1e-300), "options.tighteps must be zero or positive, not -1e-300."},
+      {"threads", Array::scalar(0), "options.threads must be a positive whole number, not 0."},
+      {"threads", Array::scalar(2.5), "options.threads must be a positive whole number, not 2.5."},
+      {"threads", Array::scalar(NAN), "options.threads must be a positive whole number, not NaN."},
+      {"threads", Array::scalar(INFINITY), "options.threads must be a positive whole number, not Inf."},
+      {"threads", Array::text("4"), "options.threads must be a positive whole number, not a text."},
+      {"threads", Array::zeros(1, 2),
+       "options.threads must be a positive whole number, not a 1-by-2 double matrix."},
   };
   for (const Case& c : cases) {
     options = defaultOptions();
@@ -247,7 +254,7 @@ TEST_F(ConversionTest, FieldsThatAreNoOptionAreWarnedAboutAndChangeNothing) {
   EXPECT_TRUE(convert(S, vec({10, 10}), vec({1})) == plain);
   const std::string warning =
       " is not an option of tessela and is ignored; the options are solver, verbose, bounds, "
-      "tighteps, quiet, merge, mergenodes and mergetime.\n";
+      "tighteps, quiet, merge, mergenodes, mergetime and threads.\n";
   EXPECT_EQ(std::regex_replace(takeOutput(), timing, ""),
             "Warning: The field options.verbos" + warning + "Warning: The field options.mine" +
                 warning + plainText);
