@@ -28,6 +28,8 @@ struct ConvertOptions {
   double mergenodes = 100000;     // budget of the optimal merge's search: nodes, seconds
   double mergetime = 60;
   bool quiet = false;             // print nothing to `out` but the warnings
+  int threads = 0;                // threads of the exploration; 0: the machine's cores, 1: none
+                                  // besides the caller's. The result is the same for every count.
 };
 
 struct ConvertResult {

@@ -16,6 +16,7 @@ ConvertResult convert(const MldSystem& S, const Vector& xmax, const Vector& umax
   record.setField(optionMergeNodes, Array::scalar(options.mergenodes));
   record.setField(optionMergeTime, Array::scalar(options.mergetime));
   record.setField(optionQuiet, Array::scalar(options.quiet ? 1 : 0));
+  if (options.threads != 0) record.setField(optionThreads, Array::scalar(options.threads));
   const auto result = gateway::callTessela(
       host, 1, {mldToArray(S), Array::column(xmax), Array::column(umax), record});
   ConvertResult r;

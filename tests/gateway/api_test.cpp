@@ -66,5 +66,17 @@ TEST(ConvertApi, RaisesTheLibraryError) {
                Error);
 }
 
+TEST(ConvertApi, PassesTheThreadCount) {
+  ConvertOptions o;
+  o.threads = -2;
+  std::ostringstream out;
+  try {
+    convert(signSwitch(), Vector::Constant(1, 10), Vector::Constant(1, 1), o, out);
+    ADD_FAILURE() << "threads = -2 was accepted";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "options.threads must be a positive whole number, not -2.");
+  }
+}
+
 }  // namespace
 }  // namespace tessela
