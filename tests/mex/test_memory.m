@@ -1,10 +1,12 @@
 function test_memory()
 % Two hundred conversions in one Octave process, every fifth one failing, leave the resident
-% memory where it was after a warm-up; the growth is printed for the record.
+% memory where it was after a warm-up; the growth is printed for the record. The warm-up is long
+% enough for each thread of the worker pool to have reached its own working size, also on a
+% loaded machine, where some workers join late.
   S = example_model('tank_valve');
   broken = S;
   broken.nu = 'two';
-  for k = 1:20
+  for k = 1:200
     one_call(S, broken, k);
   end
   before = resident_kb();
