@@ -52,6 +52,7 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
 // over the other rows present, from the start point x0 (the same for every LP), with row j
 // freed in place instead of the problem rebuilt. Each answer is the one solveLp gives for the
 // same rows; an LP that needs scaling, the exact simplex or a retry is handed to solveLp.
+// A walk belongs to the thread that made it (the problem object is the thread's own).
 class RowWalk {
  public:
   RowWalk(const Matrix& A, const Vector& b, const Vector& x0, LpMethod method, const char* fn);
