@@ -1,4 +1,5 @@
-// Every stored conversion must come out byte for byte as stored: text, record and counters.
+// Every stored conversion must come out byte for byte as stored: text, record and counters,
+// at every thread count of the exploration.
 // TESSELA_GOLDEN_UPDATE=1 rewrites the stored files instead; do that only when a change is
 // meant to give a different result, and say so in the commit.
 #include <cctype>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "explore/schedule.h"
 #include "golden/golden_cases.h"
 
 namespace tessela::golden {
@@ -44,11 +46,12 @@ std::string firstDifference(const std::string& want, const std::string& got) {
   }
 }
 
-// Compares a run with the stored file, section by section.
-void expectStored(const std::string& name, const std::string& got) {
+// Compares a run with the stored file, section by section. Only the sequential run rewrites
+// it.
+void expectStored(const std::string& name, const std::string& got, int threads) {
   const std::string path = storedPath(name);
   if (updating()) {
-    std::ofstream(path, std::ios::binary) << got;
+    if (threads == 1) std::ofstream(path, std::ios::binary) << got;
     return;
   }
   std::ifstream in(path, std::ios::binary);
@@ -59,23 +62,36 @@ void expectStored(const std::string& name, const std::string& got) {
   const std::string want = ss.str();
   for (const char* part : {"text", "record", "counters"}) {
     const std::string w = section(want, part), g = section(got, part);
-    EXPECT_TRUE(w == g) << name << ": the " << part << " differs at " << firstDifference(w, g);
+    EXPECT_TRUE(w == g) << name << " on " << threads << " threads: the " << part
+                        << " differs at " << firstDifference(w, g);
   }
-  EXPECT_TRUE(want == got) << name << ": the stored file differs";
+  EXPECT_TRUE(want == got) << name << " on " << threads << " threads: the stored file differs";
 }
 
-class GoldenTest : public ::testing::TestWithParam<GoldenCase> {};
+// One thread is the sequential exploration; the last count is the machine's cores.
+const int threadCounts[] = {1, 2, 4, machineThreads()};
+
+class GoldenTest : public ::testing::TestWithParam<std::tuple<GoldenCase, int>> {};
 
 TEST_P(GoldenTest, ConversionIsAsStored) {
-  expectStored(GetParam().name, runCase(GetParam()));
+  const auto& [c, threads] = GetParam();
+  Array extra = Array::record();
+  extra.setField("threads", Array::scalar(threads));
+  expectStored(c.name, runCase(c, extra), threads);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, GoldenTest, ::testing::ValuesIn(goldenCases()),
-                         [](const ::testing::TestParamInfo<GoldenCase>& param) {
-                           std::string n = param.param.name;
+INSTANTIATE_TEST_SUITE_P(Models, GoldenTest,
+                         ::testing::Combine(::testing::ValuesIn(goldenCases()),
+                                            ::testing::ValuesIn(threadCounts)),
+                         [](const ::testing::TestParamInfo<std::tuple<GoldenCase, int>>& param) {
+                           std::string n = std::get<0>(param.param).name;
                            for (char& c : n)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
+                           const int threads = std::get<1>(param.param);
+                           return n + (param.index % std::size(threadCounts) + 1 ==
+                                               std::size(threadCounts)
+                                           ? "_all_threads"
+                                           : "_" + std::to_string(threads) + "_threads");
                          });
 
 }  // namespace
