@@ -5,17 +5,19 @@
 //   solvers/<model>  lpsolve and miqp3_naf replaced by timed wrappers of the same GLPK
 //                    functions: every LP and MILP solved (not only those LPiter counts), the
 //                    time per LP inside lpsolve and the share of the wall time inside GLPK.
-// Options of the call come from conversionOptions(), the one place to add a dimension such
-// as a thread count (state.range(k)); the solvers family replaces host functions, which a
-// parallel conversion may treat as a reason to run sequentially.
+// convert/<model>/threads:N runs the exploration on N threads (1, 2, 4, 8 and the machine's
+// cores) and reports its speed-up over the model's one-thread run. The solvers family replaces
+// the host's solver functions, which keeps the exploration sequential.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <streambuf>
 
 #include "bench_models.h"
+#include "explore/schedule.h"
 #include "gateway/gateway.h"
 #include "hostapi/embedded_host.h"
 #include "solver/glpk_solvers.h"
@@ -76,8 +78,16 @@ class NullBuffer : public std::streambuf {
   int overflow(int c) override { return c; }
 };
 
-// The options record of every benchmarked call.
-Array conversionOptions(const benchmark::State&) { return Array::record(); }
+// The options record of every benchmarked call: the thread count of convert/, when it has one.
+Array conversionOptions(const benchmark::State& state) {
+  Array o = Array::record();
+  if (state.range(0) > 0) o.setField("threads", Array::scalar(static_cast<double>(state.range(0))));
+  return o;
+}
+
+// Wall seconds per conversion of each model's one-thread run, for the speed-up of the others
+// (the one-thread run is registered, and so run, first).
+std::map<std::string, double> oneThreadSeconds;
 
 double global(EmbeddedHost& host, const char* name) { return host.global(name).scalarValue(); }
 
@@ -97,10 +107,10 @@ void convert(benchmark::State& state, const BenchModel& m) {
   NullBuffer nothing;
   std::ostream sink(&nothing);
   int regions = 0;
-  double regiter = 0, milpiter = 0, lpiter = 0;
+  double regiter = 0, milpiter = 0, lpiter = 0, wall = 0;
   for (auto _ : state) {
     EmbeddedHost host(sink);
-    convertOnce(host, m, state, regions);
+    wall += convertOnce(host, m, state, regions);
     regiter = global(host, "REGiter");
     milpiter = global(host, "MILPiter");
     lpiter = global(host, "LPiter");
@@ -109,6 +119,10 @@ void convert(benchmark::State& state, const BenchModel& m) {
   state.counters["REGiter"] = regiter;
   state.counters["MILPiter"] = milpiter;
   state.counters["LPiter"] = lpiter;
+  const double perCall = wall / static_cast<double>(state.iterations());
+  if (state.range(0) == 1) oneThreadSeconds[m.name] = perCall;
+  const auto one = oneThreadSeconds.find(m.name);
+  if (one != oneThreadSeconds.end() && perCall > 0) state.counters["speedup"] = one->second / perCall;
 }
 
 void solvers(benchmark::State& state, const BenchModel& m) {
@@ -136,9 +150,16 @@ void solvers(benchmark::State& state, const BenchModel& m) {
 const int registered = [] {
   for (const BenchModel& m : benchModels()) {
     benchmark::RegisterBenchmark(("convert/" + m.name).c_str(), convert, m)
+        ->ArgName("threads")
+        ->Args({1})
+        ->Args({2})
+        ->Args({4})
+        ->Args({8})
+        ->Args({machineThreads()})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark(("solvers/" + m.name).c_str(), solvers, m)
+        ->Args({0})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
