@@ -102,6 +102,8 @@ def test_bounds_and_options_reach_the_library():
     tessela.convert(path, 10, 1, verbose=True, out=text)
     assert "Examining facet" in text.getvalue()
     assert tessela.convert(path, 10, 1, solver="nag", quiet=True).n == with_rows.n
+    one, four = (tessela.convert(path, [10, 10], 1, threads=t, quiet=True) for t in (1, 4))
+    assert [r.K.tolist() for r in one.regions] == [r.K.tolist() for r in four.regions]
 
 
 @pytest.mark.parametrize("merge", ["none", "optimal"])

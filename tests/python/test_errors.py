@@ -58,6 +58,7 @@ def test_a_ragged_matrix_is_an_error_naming_the_field():
     (dict(umax=np.nan), "The bound umax contains NaN or Inf entries."),
     (dict(xmax="ten"), "The bound xmax must be numeric (a number or a vector), not a text."),
     (dict(solver="glpk"), 'The solver "glpk" has no mode search; options.solver must be "matlab" or "nag".'),
+    (dict(threads=0), "options.threads must be a positive whole number, not 0."),
 ])
 def test_argument_faults_are_named(arguments, message):
     bounds = {"xmax": 10, "umax": 1}

@@ -23,13 +23,14 @@ def _warn(message: str, identifier: str) -> None:
 def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "matlab",
             verbose: bool = False, bounds: bool = True, tighteps: float = 1e-6,
             merge: str = "greedy", mergenodes: float = 100000, mergetime: float = 60,
-            quiet: bool = False, out: Optional[TextIO] = None) -> PwaSystem:
+            quiet: bool = False, threads: Optional[int] = None,
+            out: Optional[TextIO] = None) -> PwaSystem:
     """Convert an MLD hybrid system into an equivalent piecewise affine system.
 
     P = tessela.convert(S)
     P = tessela.convert(S, xmax, umax, solver="matlab", verbose=False, bounds=True,
                         tighteps=1e-6, merge="greedy", mergenodes=100000, mergetime=60,
-                        quiet=False)
+                        quiet=False, threads=None)
 
     Converts the discrete-time hybrid system S in mixed logical dynamical (MLD) form
 
@@ -65,6 +66,9 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
                 warns (tessela.TesselaWarning) and keeps its best merge.
       quiet     True prints nothing (no banner, progress lines, merge lines or report);
                 otherwise that text goes to `out`, by default sys.stdout.
+      threads   threads of the exploration, a positive whole number; None takes the
+                machine's cores, 1 runs it on the calling thread alone. The result and the
+                text are the same for every count.
 
     Warnings go through Python's warnings module: missing or non-positive bounds with the
     category tessela.BoundsWarning, the others with tessela.TesselaWarning.
@@ -87,6 +91,8 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
     record = as_record(S)
     given = {"solver": solver, "verbose": verbose, "bounds": bounds, "tighteps": tighteps,
              "merge": merge, "mergenodes": mergenodes, "mergetime": mergetime, "quiet": quiet}
+    if threads is not None:
+        given["threads"] = threads
     options = {name: value_form(value, "options." + name) for name, value in given.items()}
     stream = sys.stdout if out is None else out
     result = _tessela.convert(record, value_form(xmax, "xmax"), value_form(umax, "umax"),
