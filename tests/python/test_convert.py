@@ -24,14 +24,16 @@ def json_matrix(value) -> np.ndarray:
     return np.array(value, dtype=float).reshape(np.shape(value) if np.ndim(value) == 2 else (1, 1))
 
 
-@pytest.fixture(scope="module", params=EXAMPLES, ids=lambda p: p.stem)
+@pytest.fixture(scope="module", params=[(p, t) for p in EXAMPLES for t in (1, 4)],
+                ids=lambda c: f"{c[0].stem}-{c[1]}threads")
 def converted(request, tool, tmp_path_factory):
-    """An example converted by the tool (its JSON file and standard output) and from Python."""
-    path = request.param
+    """An example converted by the tool (its JSON file and standard output) and from Python
+    with 1 and 4 threads."""
+    path, threads = request.param
     out = tmp_path_factory.mktemp(path.stem) / "tool.json"
     ran = run_tool(tool, "convert", str(path), "--xmax", str(XMAX), "--umax", str(UMAX), "-o", str(out))
     text = io.StringIO()
-    P = tessela.convert(path, XMAX, UMAX, out=text)
+    P = tessela.convert(path, XMAX, UMAX, threads=threads, out=text)
     return out, json.loads(out.read_text()), ran.stdout, P, text.getvalue()
 
 

@@ -35,13 +35,14 @@ def press_ctrl_c_after(stream: io.StringIO, mark: str) -> threading.Thread:
     return watcher
 
 
-def test_ctrl_c_stops_the_conversion_at_a_region_boundary():
+@pytest.mark.parametrize("threads", [1, 4])
+def test_ctrl_c_stops_the_conversion_at_a_region_boundary(threads):
     stream = io.StringIO()
     references = sys.getrefcount(stream)
     watcher = press_ctrl_c_after(stream, "Examining region 5 ")
     try:
         with pytest.raises(KeyboardInterrupt):
-            tessela.convert(LONG, 10, 1, out=stream)
+            tessela.convert(LONG, 10, 1, threads=threads, out=stream)
     finally:
         watcher.join()
     text = stream.getvalue()
@@ -53,8 +54,8 @@ def test_ctrl_c_stops_the_conversion_at_a_region_boundary():
     assert sys.getrefcount(stream) == references
     # Nothing of the stopped call is left over: the next one is a whole conversion.
     again, clean = io.StringIO(), io.StringIO()
-    P = tessela.convert(LONG, 10, 1, out=again)
-    Q = tessela.convert(LONG, 10, 1, out=clean)
+    P = tessela.convert(LONG, 10, 1, threads=threads, out=again)
+    Q = tessela.convert(LONG, 10, 1, threads=1, out=clean)
     assert (P.n, P.REGiter, P.MILPiter, P.LPiter) == (Q.n, Q.REGiter, Q.MILPiter, Q.LPiter)
     assert P.n == 81
     assert without_timing(again.getvalue()) == without_timing(clean.getvalue())
