@@ -20,15 +20,18 @@ using Clock = std::chrono::steady_clock;
 
 class Budget {
  public:
-  Budget(double nodes, double seconds)
+  // `host` is asked every 256 nodes whether the user interrupted the call.
+  Budget(double nodes, double seconds, Host& host)
       : nodeLimit_(nodes),
         deadline_(Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                     std::chrono::duration<double>(seconds))) {}
+                                     std::chrono::duration<double>(seconds))),
+        host_(host) {}
 
   // Counts one node; false once the node or the time budget is spent.
   bool spend() {
     if (cut_) return false;
     ++nodes_;
+    if ((nodes_ & 255) == 0) host_.checkInterrupt();
     if (static_cast<double>(nodes_) > nodeLimit_ || ((nodes_ & 255) == 0 && Clock::now() > deadline_))
       cut_ = true;
     return !cut_;
@@ -45,6 +48,7 @@ class Budget {
   Clock::time_point deadline_;
   long nodes_ = 0;
   bool cut_ = false;
+  Host& host_;
 };
 
 // Branch and bound over the cells of one group: each cell, in order, joins one of the open
@@ -309,7 +313,7 @@ OptimalMergeResult optimalMerge(Context& ctx, const PwaSystem& P, const Conversi
   for (std::size_t i = 0; i < P.regions.size(); ++i)
     if (!arr.solid[i]) ++flat[static_cast<std::size_t>(group[i])];
 
-  Budget budget(options.mergenodes, options.mergetime);
+  Budget budget(options.mergenodes, options.mergetime, ctx.host());
   std::vector<std::vector<std::vector<int>>> improved(static_cast<std::size_t>(ngroups));
   for (int g = 0; g < ngroups; ++g) {
     const std::size_t gi = static_cast<std::size_t>(g);

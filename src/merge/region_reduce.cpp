@@ -97,6 +97,7 @@ RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOpti
   DynamicsCache dyn(P);
 
   for (int i = 0; i < nR; ++i) {
+    ctx.host().checkInterrupt();
     if (out[static_cast<std::size_t>(i)]) continue;
     PwaRegion& ri = P.regions[static_cast<std::size_t>(i)];
     for (int j = i + 1; j < nR; ++j) {

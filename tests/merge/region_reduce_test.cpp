@@ -162,5 +162,29 @@ TEST_F(RegionReduceTest, EntryReturnsIndicesFromOne) {
   EXPECT_THROW(region_reduce_entry(ctx, 1, {pwaToArray(P), options}), Error);
 }
 
+struct Stopped {};
+
+// A host whose user interrupts the call the first time it is asked.
+class InterruptingHost : public EmbeddedHost {
+ public:
+  using EmbeddedHost::EmbeddedHost;
+  void checkInterrupt() override {
+    ++asked;
+    throw Stopped{};
+  }
+  int asked = 0;
+};
+
+// A merging pass asks the host whether the user interrupted the call, and stops when so.
+TEST(RegionReduceInterruptTest, ThePassAsksTheHostAndStopsWhenInterrupted) {
+  std::ostringstream out;
+  InterruptingHost host(out);
+  Context ctx(host);
+  const PwaSystem P = system({interval(0, 1, 0.5, 1), interval(-1, 0, 0.5, 2), interval(1, 2, 0.5, 3)});
+  EXPECT_THROW(region_reduce(ctx, P, ConversionOptions{}), Stopped);
+  EXPECT_EQ(host.asked, 1);
+  EXPECT_EQ(out.str(), "");
+}
+
 }  // namespace
 }  // namespace tessela
