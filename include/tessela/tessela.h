@@ -1,21 +1,20 @@
-// tessela's C++ API: convert an MLD system into a PWA system without Octave or MATLAB.
+// tessela's C++ API: convert an MLD system into a PWA system without Octave or MATLAB, and
+// read and write the model and result files of the tool.
 //
-//   tessela::MldSystem S = ...;                   // or tessela::mldFromArray(record)
-//   tessela::ConvertResult r = tessela::convert(S, Vector::Constant(2, 10), Vector::Ones(1));
+//   tessela::MldSystem S = tessela::readModel("examples/tank_valve.json");
+//   tessela::ConvertResult r = tessela::convert(S, Vector::Constant(2, 10), Vector::Ones(2));
 //   for (const tessela::PwaRegion& region : r.pwa.regions) ...
+//   tessela::writePwa("tank.mat", r.pwa);
 //
-// For the host-value form P = tessela(S, xmax, umax, options) with its globals, use
-// tessela::gateway::callTessela with a tessela::EmbeddedHost.
+// Errors of every function here are tessela::Error, with a message that names what is wrong.
 #pragma once
 
 #include <iostream>
 #include <string>
 
-#include "gateway/gateway.h"
-#include "hostapi/embedded_host.h"
-#include "hostapi/error.h"
-#include "model/mld.h"
-#include "model/pwa.h"
+#include "tessela/error.h"
+#include "tessela/types.h"
+#include "tessela/version.h"
 
 namespace tessela {
 
@@ -44,5 +43,20 @@ struct ConvertResult {
 // library's message when the conversion fails.
 ConvertResult convert(const MldSystem& S, const Vector& xmax, const Vector& umax,
                       const ConvertOptions& options = {}, std::ostream& out = std::cout);
+
+// The version of the library ("0.1.0"), which TESSELA_VERSION gives for the headers.
+std::string version();
+
+// The MLD model of a file: JSON (".json", the record itself) or a MAT-file v5/v7/v7.3 (the
+// struct `S`, or the only struct in the file). `var` names another variable or top-level field.
+MldSystem readModel(const std::string& path, const std::string& var = "");
+
+// The PWA system of a result file (the variable or field `P`, or `var`), checked against its
+// dimensions.
+PwaSystem readPwa(const std::string& path, const std::string& var = "");
+
+// Writes P as the variable or field `P` of a JSON file (".json") or a v7 MAT-file (any other
+// name); an existing file is replaced only by a complete one.
+void writePwa(const std::string& path, const PwaSystem& P);
 
 }  // namespace tessela

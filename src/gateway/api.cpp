@@ -1,8 +1,14 @@
 #include "tessela/tessela.h"
 
+#include "gateway/gateway.h"
 #include "hostapi/constants.h"
+#include "hostapi/embedded_host.h"
+#include "model/mld.h"
+#include "model/pwa.h"
 
 namespace tessela {
+
+std::string version() { return TESSELA_VERSION; }
 
 ConvertResult convert(const MldSystem& S, const Vector& xmax, const Vector& umax,
                       const ConvertOptions& options, std::ostream& out) {

@@ -6,12 +6,9 @@
 
 #include <Eigen/Dense>
 
-namespace tessela {
+#include "tessela/types.h"  // Matrix, Vector, RowVector, Index
 
-using Matrix = Eigen::MatrixXd;
-using Vector = Eigen::VectorXd;
-using RowVector = Eigen::RowVectorXd;
-using Index = Eigen::Index;
+namespace tessela {
 
 // The host's A\B: the exact solution for a square non-singular A, a least-squares solution
 // otherwise (basic solution from a column-pivoted QR, as the host's left division gives for

@@ -150,9 +150,14 @@ PwaSystem readPwa(const std::string& path, const std::string& var) {
 }
 
 void writeResult(const std::string& path, const ConversionResult& result, MatVersion version) {
-  const std::vector<std::pair<std::string, Array>> vars = {
-      {"P", result.P}, {"MILPiter", result.MILPiter}, {"LPiter", result.LPiter},
-      {"REGiter", result.REGiter}};
+  writeVariables(path,
+                 {{"P", result.P}, {"MILPiter", result.MILPiter}, {"LPiter", result.LPiter},
+                  {"REGiter", result.REGiter}},
+                 version);
+}
+
+void writeVariables(const std::string& path, const std::vector<std::pair<std::string, Array>>& vars,
+                    MatVersion version) {
   if (formatOf(path) == FileFormat::Json) {
     Json j = Json::object();
     try {

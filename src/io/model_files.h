@@ -40,6 +40,10 @@ struct ConversionResult {
 void writeResult(const std::string& path, const ConversionResult& result,
                  MatVersion version = MatVersion::v7);
 
+// Writes the named values the same way (MAT: one variable each; JSON: one field each).
+void writeVariables(const std::string& path, const std::vector<std::pair<std::string, Array>>& vars,
+                    MatVersion version = MatVersion::v7);
+
 // Reads a whole file as text; a missing or unreadable file is an error naming it.
 std::string readTextFile(const std::string& path);
 

@@ -1,35 +1,11 @@
-// The PWA system record in typed form: regions Hx x + Hu u <= K, each with the update
-//   xr(k+1) = A xr + B ur + f,   xb(k+1) = AL xr + BL ur + fL
-// and the mode columns `logic` ([xb; ub; delta], one column per mode joined into it).
+// The PWA system record and its typed form (PwaSystem, in the public tessela/types.h).
 #pragma once
-
-#include <optional>
-#include <vector>
 
 #include "hostapi/array.h"
 #include "hostapi/linalg.h"
+#include "tessela/types.h"
 
 namespace tessela {
-
-struct PwaRegion {
-  Matrix A, B;
-  Vector f;
-  Matrix Hx, Hu;
-  Vector K;
-  Matrix AL, BL;
-  Vector fL;
-  Matrix logic;
-};
-
-struct PwaDimensions {
-  int nx = 0, nxr = 0, nxb = 0, nu = 0, nur = 0, nub = 0;
-};
-
-struct PwaSystem {
-  std::vector<PwaRegion> regions;
-  std::optional<PwaDimensions> dims;  // empty matrices in the record until the driver sets them
-  int n() const { return static_cast<int>(regions.size()); }
-};
 
 // The host record with its 17 fields in order; the ten cell fields are 1-by-n cell rows, or
 // empty matrices while n = 0.

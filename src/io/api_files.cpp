@@ -1,0 +1,15 @@
+// The file functions of the public C++ API, on the readers and writers of the tool.
+#include "io/model_files.h"
+#include "tessela/tessela.h"
+
+namespace tessela {
+
+MldSystem readModel(const std::string& path, const std::string& var) { return io::readModel(path, var); }
+
+PwaSystem readPwa(const std::string& path, const std::string& var) { return io::readPwa(path, var); }
+
+void writePwa(const std::string& path, const PwaSystem& P) {
+  io::writeVariables(path, {{"P", pwaToArray(P)}});
+}
+
+}  // namespace tessela
