@@ -74,17 +74,17 @@ void readWholeFile(const std::string& path);
 // read made inside the check of a v7.3 file).
 MatFile openForReading(const std::string& path, bool checked = true) {
   installMatioLog();
-  if (checked && std::ifstream(path) && !hasV5Header(path))
-    if (const std::string problem = v4LayoutProblem(path); !problem.empty())
-      fail(path, "cannot be read as a MAT-file (v5, v7 or v7.3), nor as a v4 one: " + problem);
+  // Opening a v7.3 file already runs the HDF5 library on it, and opening any other file that
+  // has no v5 header reads it as v4: check both before matio opens them.
+  if (checked && std::ifstream(path)) {
+    if (hasV73Header(path)) requireSoundV73(path, [&] { readWholeFile(path); });
+    if (!hasV5Header(path))
+      if (const std::string problem = v4LayoutProblem(path); !problem.empty())
+        fail(path, "cannot be read as a MAT-file (v5, v7 or v7.3), nor as a v4 one: " + problem);
+  }
   MatFile mat(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
   if (!mat) fail(path, "cannot be read as a MAT-file (v5, v7 or v7.3)" + matioDetail());
-  if (!checked) return mat;
-  switch (Mat_GetVersion(mat.get())) {
-    case MAT_FT_MAT5: requireSoundV5(path); break;
-    case MAT_FT_MAT73: requireSoundV73(path, [&] { readWholeFile(path); }); break;
-    default: break;
-  }
+  if (checked && Mat_GetVersion(mat.get()) == MAT_FT_MAT5) requireSoundV5(path);
   return mat;
 }
 

@@ -210,13 +210,24 @@ void requireSoundV5(const std::string& path) {
   }
 }
 
-bool hasV5Header(const std::string& path) {
-  char header[128] = {};
+namespace {
+
+// The version word of a v5-style header, 0 when the file has none.
+unsigned headerVersion(const std::string& path) {
+  unsigned char header[128] = {};
   std::ifstream in(path, std::ios::binary);
-  in.read(header, sizeof header);
-  return in.gcount() == 128 && ((header[126] == 'I' && header[127] == 'M') ||
-                                (header[126] == 'M' && header[127] == 'I'));
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  if (in.gcount() != 128) return 0;
+  if (header[126] == 'I' && header[127] == 'M') return header[125] << 8 | header[124];
+  if (header[126] == 'M' && header[127] == 'I') return header[124] << 8 | header[125];
+  return 0;
 }
+
+}  // namespace
+
+bool hasV5Header(const std::string& path) { return headerVersion(path) != 0; }
+
+bool hasV73Header(const std::string& path) { return headerVersion(path) == 0x0200; }
 
 std::string v4LayoutProblem(const std::string& path) {
   const Bytes b = readAll(path);

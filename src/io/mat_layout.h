@@ -17,6 +17,9 @@ inline constexpr int maxNesting = 64;
 // any other file as v4 and allocates what its first variable declares while opening it.
 bool hasV5Header(const std::string& path);
 
+// True when that header is the one of a v7.3 file (version 0x0200): an HDF5 file follows.
+bool hasV73Header(const std::string& path);
+
 // v4: every variable's data lies inside the file; "" when it does, else the problem.
 std::string v4LayoutProblem(const std::string& path);
 

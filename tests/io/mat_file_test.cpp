@@ -237,6 +237,11 @@ TEST_F(MatFileTest, DamagedFilesAreRefusedBeforeTheyAreRead) {
          patchCompressed(f, [](Bytes& b) { patch(b, oneByOne, hugeByOne); });
        }},
       {"huge-v73.mat", "declares more data than the file could hold", writeHugeV73},
+      // A mutated v7.3 file on which libhdf5 itself crashes (found by the MAT reader's fuzzer).
+      {"crashes-hdf5.mat", "is damaged (the HDF5 library failed on its data)",
+       [](const std::string& f) {
+         fs::copy_file(std::string(TESSELA_FUZZ_CORPUS) + "/mat_reader/crash-hdf5-29e526c9", f);
+       }},
       {"huge-v4.mat", "declares a variable of 2147483647-by-1",
        [](const std::string& f) {
          Bytes b(20 + 2 + 8, 0);
