@@ -4,7 +4,7 @@ find_package(Eigen3 3.3 REQUIRED NO_MODULE)
 find_path(GLPK_INCLUDE_DIR glpk.h REQUIRED)
 find_library(GLPK_LIBRARY glpk REQUIRED)
 # A shared object loaded into a host that has a GLPK of its own (Octave's glpk) sets the target
-# property TESSELA_PRIVATE_GLPK: it links its own copy, tessela_glpk_private (src/gateway/mex),
+# property TESSELA_PRIVATE_GLPK: it links its own copy, tessela_glpk_private (cmake/PrivateGlpk.cmake),
 # with the symbols kept local, so that the two never share a GLPK environment.
 find_library(GLPK_STATIC_LIBRARY libglpk.a)
 add_library(glpk::glpk INTERFACE IMPORTED)
