@@ -43,5 +43,11 @@ function(tessela_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock tessela_warnings)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(TESSELA_SANITIZE)
+    # The programs a test starts (the tool) inherit the suppressions.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES
+                         ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

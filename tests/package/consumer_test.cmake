@@ -1,10 +1,11 @@
 # Installs the build tree into a scratch prefix, then builds the consumer project against it
 # twice (CMake package, pkg-config) and runs one conversion with each.
 #   cmake -DBUILD=... -DSOURCE=... -DWORK=... -DMODEL=... -DCXX=... [-DSANITIZE=ON] -P consumer_test.cmake
-# A sanitized library needs the sanitizers' runtime in the program that links it.
-set(link_flags "")
+# A sanitized library needs a sanitized program: the runtime, and Eigen's allocation the same
+# on both sides (it differs under ASan).
+set(sanitize_flags "")
 if(SANITIZE)
-  set(link_flags -fsanitize=address,undefined)
+  set(sanitize_flags -fsanitize=address,undefined)
 endif()
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -20,7 +21,7 @@ run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 
 # Nothing of the source tree may be needed: the headers stand alone.
 run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/cmake-build -DCMAKE_PREFIX_PATH=${prefix}
-    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release "-DCMAKE_EXE_LINKER_FLAGS=${link_flags}")
+    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${sanitize_flags}")
 run(${CMAKE_COMMAND} --build ${WORK}/cmake-build)
 run(${WORK}/cmake-build/consumer ${MODEL} ${WORK}/cmake.mat)
 message(STATUS "CMake package: ${last_output}")
@@ -29,6 +30,6 @@ find_program(PKG_CONFIG pkg-config REQUIRED)
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
 run(${PKG_CONFIG} --cflags --libs tessela)
 separate_arguments(flags UNIX_COMMAND "${last_output}")
-run(${CXX} ${SOURCE}/main.cpp ${flags} ${link_flags} -Wl,-rpath,${prefix}/lib -o ${WORK}/consumer-pc)
+run(${CXX} ${SOURCE}/main.cpp ${flags} ${sanitize_flags} -Wl,-rpath,${prefix}/lib -o ${WORK}/consumer-pc)
 run(${WORK}/consumer-pc ${MODEL} ${WORK}/pkg-config.json)
 message(STATUS "pkg-config: ${last_output}")
