@@ -73,7 +73,10 @@ void checkPwa(const PwaSystem& P) {
   if (P.regions.empty()) return;
   if (!P.dims)
     throw Error("P.nx, P.nxr, P.nxb, P.nu, P.nur and P.nub must be set when P.n is not 0.");
-  const PwaDimensions& d = *P.dims;
+  checkPwa(P, *P.dims);
+}
+
+void checkPwa(const PwaSystem& P, const PwaDimensions& d) {
   requirePwaSum("nx", d.nx, "nxr", d.nxr, "nxb", d.nxb);
   requirePwaSum("nu", d.nu, "nur", d.nur, "nub", d.nub);
   for (std::size_t i = 0; i < P.regions.size(); ++i) {

@@ -20,5 +20,7 @@ PwaSystem pwaFromArray(const Array& P);
 // numbers only, so that code indexing the regions by P's sizes stays inside them. A system
 // with regions must carry its dimensions. Errors name the field like those of the MLD record.
 void checkPwa(const PwaSystem& P);
+// The same against the dimensions `d`, whatever P.dims holds.
+void checkPwa(const PwaSystem& P, const PwaDimensions& d);
 
 }  // namespace tessela

@@ -123,6 +123,17 @@ SamplingReport checkSampling(Context& ctx, const MldSystem& S, const PwaSystem& 
   if (xmax.size() != S.nx || umax.size() != S.nu)
     throw Error(format(text::boundSizes, static_cast<int>(xmax.size()),
                        static_cast<int>(umax.size()), S.nx, S.nu));
+  // The regions are indexed by the model's sizes below.
+  const PwaDimensions d{S.nx, S.nxr, S.nxb, S.nu, S.nur, S.nub};
+  if (P.dims && (P.dims->nxr != S.nxr || P.dims->nxb != S.nxb || P.dims->nur != S.nur ||
+                 P.dims->nub != S.nub)) {
+    const auto sizes = [](const PwaDimensions& e) {
+      return "nxr = " + std::to_string(e.nxr) + ", nxb = " + std::to_string(e.nxb) + ", nur = " +
+             std::to_string(e.nur) + ", nub = " + std::to_string(e.nub);
+    };
+    throw Error("The PWA system has " + sizes(*P.dims) + " but the model has " + sizes(d) + ".");
+  }
+  checkPwa(P, d);
   std::mt19937_64 gen(options.seed);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   std::bernoulli_distribution bit(0.5);

@@ -107,5 +107,26 @@ TEST_F(SamplingCheckTest, BoundsOfTheWrongSizeAreRefused) {
   EXPECT_THROW(checkSampling(ctx, S, PwaSystem{}, Vector::Ones(3), Vector::Ones(1)), Error);
 }
 
+// Regions are indexed by the model's sizes: a system of other sizes, or whose regions do not
+// fit them, is refused before any point is drawn.
+TEST_F(SamplingCheckTest, SystemsThatDoNotFitTheModelAreRefused) {
+  const MldSystem S = exampleModel("two_mode_rotation");
+  const Vector xmax = Vector::Constant(2, 10), umax = Vector::Ones(1);
+  const PwaSystem good = explore(S, xmax, umax);
+  PwaSystem otherSizes = good;
+  otherSizes.dims = PwaDimensions{2, 1, 1, 1, 1, 0};
+  PwaSystem misfit = good;
+  misfit.regions[0].Hu = Matrix::Zero(1, 2);
+  for (const auto& [P, message] : {std::pair{otherSizes, "The PWA system has nxr = 1, nxb = 1"},
+                                   std::pair{misfit, "P.Hu{1} must be"}}) {
+    try {
+      checkSampling(ctx, S, P, xmax, umax, {.samples = 5});
+      ADD_FAILURE() << message;
+    } catch (const Error& e) {
+      EXPECT_THAT(e.what(), ::testing::StartsWith(message));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessela
