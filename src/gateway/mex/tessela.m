@@ -42,9 +42,10 @@
 %                threads   cores     threads of the exploration; 1 examines the regions
 %                                    one after another. The result is the same for any
 %                                    count
-%              verbose, bounds and quiet must be one number or logical value, tighteps
-%              a number of at least 0 and threads a positive whole number; a field that is
-%              no option draws the warning tessela:options.
+%              verbose, bounds and quiet must be one number or logical value (bounds may
+%              also be [], which appends no rows), tighteps a number of at least 0 and
+%              threads a positive whole number; a field that is no option draws the
+%              warning tessela:options.
 %
 %   Result: P, a record with the fields n, A, B, f, Hx, Hu, K, AL, BL, fL, logic, nx, nxr,
 %   nxb, nu, nur, nub. Region i (1 <= i <= P.n) is the polyhedron
