@@ -10,6 +10,7 @@
 #include "support/embedded_fixture.h"
 #include "support/interval_region.h"
 #include "support/json_model.h"
+#include "support/vectors.h"
 #include "verify/sampling_check.h"
 
 namespace tessela {
@@ -17,6 +18,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using testing::exampleModel;
+using testing::vec;
 
 struct Example {
   const char* name;
@@ -26,12 +28,6 @@ struct Example {
   double lpiter;
 };
 
-Vector vec(std::initializer_list<double> l) {
-  Vector v(static_cast<Index>(l.size()));
-  Index k = 0;
-  for (double d : l) v(k++) = d;
-  return v;
-}
 
 const Example examples[] = {
     {"two_mode_rotation", vec({10, 10}), vec({1}), 22},

@@ -15,11 +15,13 @@
 #include "hostapi/error.h"
 #include "solver/glpk_solvers.h"
 #include "support/json_model.h"
+#include "support/vectors.h"
 
 namespace tessela {
 namespace {
 
 using testing::exampleModel;
+using testing::vec;
 
 // What one exploration leaves behind: the text, the record or the error, the counters and the
 // next number of the host's generator.
@@ -82,12 +84,6 @@ Outcome explore(const Exploration& e, int threads, const HostSetup& setup = {}) 
   return r;
 }
 
-Vector vec(std::initializer_list<double> l) {
-  Vector v(static_cast<Index>(l.size()));
-  Index k = 0;
-  for (double d : l) v(k++) = d;
-  return v;
-}
 
 // x+ = u + z with z = x through two rows that hold with equality: the mode polyhedron has no
 // row left, and its reduction draws from the host's generator.

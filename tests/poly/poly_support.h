@@ -10,6 +10,7 @@
 #include "hostapi/embedded_host.h"
 #include "hostapi/error.h"
 #include "solver/glpk_solvers.h"
+#include "support/vectors.h"
 
 namespace tessela::testing {
 
@@ -71,12 +72,6 @@ inline Matrix mat(Index rows, Index cols, std::initializer_list<double> v) {
   return out;
 }
 
-inline Vector vec(std::initializer_list<double> v) {
-  Vector out(static_cast<Index>(v.size()));
-  Index k = 0;
-  for (double x : v) out(k++) = x;
-  return out;
-}
 
 // The same as host values.
 inline Array hmat(Index rows, Index cols, std::initializer_list<double> v) {
