@@ -9,6 +9,7 @@
 #include "hostapi/error.h"
 #include "hostapi/solver_step.h"
 #include "poly/entry_args.h"
+#include "poly/parallel_rows.h"
 #include "poly/polynormalize.h"
 #include "poly/solve_lp.h"
 
@@ -98,29 +99,38 @@ PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, doub
 
   // The library's own lpsolve solves the walk's LPs on one problem; any other is called.
   const std::unique_ptr<LpWalk> walk = ctx.lpWalk(r.At, r.Bt, r.x0, lpsolver);
+  // Only with the library's own solver: a replaced lpsolve is called for every row.
+  const Matrix input = walk ? r.At : Matrix();
+  const Vector inputB = walk ? r.Bt : Vector();
+  const std::unique_ptr<ParallelRows> parallel =
+      walk ? std::make_unique<ParallelRows>(input, inputB) : nullptr;
   std::vector<double> scales(static_cast<std::size_t>(q));
   for (Index i = 0; i < q; ++i) scales[static_cast<std::size_t>(i)] = normInf(r.At.row(i));
   Index j = 0;
   while (j < r.Bt.size()) {
     const RowVector f = r.At.row(j);
     const double g = r.Bt(j);
-    double val = -1;
-    std::string how;
-    if (!(std::abs(g) < 1e-8 && normInf(f) < 1e-8)) {
+    const bool zero = std::abs(g) < 1e-8 && normInf(f) < 1e-8;
+    bool keep = -1 > removetol;  // a row of zeros has val = -1 without an LP
+    if (!zero && parallel && parallel->dominated(j, removetol)) {
+      // A parallel row present proves it redundant: counted as the LP it spares.
+      ++r.lpsolved;
+    } else if (!zero) {
       const LpResult lp =
           walk ? walk->solveWithout(j, -f)
                : solveLp(ctx, -f, withoutRow(r.At, j), withoutEntry(r.Bt, j), r.x0, lpsolver);
       ++r.lpsolved;
-      how = lp.status;
-      val = f.dot(lp.xopt) - g;
+      double val = f.dot(lp.xopt) - g;
       // A maximiser that overshoots the other rows by a rounding error overstates val by as
       // much: a copy of one of them, or a facet through the vertex, would stay by chance, and
       // a second reduction would remove it.
-      if (how == text::statusOk)
+      if (lp.status == text::statusOk)
         val -= scales[static_cast<std::size_t>(j)] * overshoot(r.At, r.Bt, scales, lp.xopt, j);
+      // A row whose LP the solver could not answer ("failed") is not shown redundant: it stays.
+      keep = lp.status == text::statusUnbounded || lp.status == text::statusFailed ||
+             val > removetol;
     }
-    // A row whose LP the solver could not answer ("failed") is not shown redundant: it stays.
-    if (how == text::statusUnbounded || how == text::statusFailed || val > removetol) {
+    if (keep) {
       ++j;
     } else {
       r.At = withoutRow(r.At, j);
@@ -128,6 +138,7 @@ PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, doub
       r.keptrows.erase(r.keptrows.begin() + j);
       scales.erase(scales.begin() + j);
       if (walk) walk->removeRow(j);
+      if (parallel) parallel->remove(j);
     }
   }
   return r;

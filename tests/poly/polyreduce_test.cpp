@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <sstream>
 
 #include "hostapi/error.h"
 #include "poly_support.h"
@@ -95,6 +96,37 @@ TEST_F(PolyreduceTest, ReducingTheResultAgainRemovesNothing) {
     EXPECT_TRUE(std::find(once.keptrows.begin(), once.keptrows.end(), 2) == once.keptrows.end());
     const PolyreduceResult twice = polyreduce(ctx, once.At, once.Bt, code);
     EXPECT_EQ(twice.At, once.At) << "solver code " << code;
+  }
+}
+
+// The library's own solver settles rows dominated by a parallel row without their LP; the
+// result and the count must be those of solving every LP (the recording solver has no walk).
+TEST_F(PolyreduceTest, ParallelRowsGiveWhatTheirLpsGive) {
+  const Matrix A = mat(12, 2, {
+      2, 0,    // x <= 1, after a looser copy of itself
+      1, 0,    // x <= 1
+      0, 1,    // y <= 1
+      -1, 0,   // x >= -1
+      0, -3,   // y >= -1
+      3, 0,    // x <= 1 again, scaled: an equal half-space, decided by the walk
+      0, 1,    // y <= 1 + 1e-13: within rounding of a facet
+      1, 0,    // x <= 2: dominated
+      -5, 0,   // x >= -2: dominated
+      0, -1,   // y >= -1: equal to the scaled row above
+      1, 1,    // x + y <= 3: redundant, not parallel to any row
+      1, -1}); // x - y <= 1.5: a facet
+  const Vector b = vec({2.5, 1, 1, 1, 3, 3, 1 + 1e-13, 2, 10, 1, 3, 1.5});
+  std::ostringstream text;
+  EmbeddedHost host2(text);
+  Context own(host2);
+  for (double code : {0.0, 1.0}) {
+    const PolyreduceResult solved = polyreduce(ctx, A, b, code);
+    const PolyreduceResult settled = polyreduce(own, A, b, code);
+    EXPECT_EQ(settled.At, solved.At) << "solver code " << code;
+    EXPECT_EQ(settled.Bt, solved.Bt);
+    EXPECT_EQ(settled.keptrows, solved.keptrows);
+    EXPECT_EQ(settled.lpsolved, solved.lpsolved);
+    EXPECT_EQ(solved.lpsolved, 13);
   }
 }
 

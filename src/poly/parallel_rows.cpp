@@ -1,0 +1,83 @@
+#include "poly/parallel_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace tessela {
+
+namespace {
+// Directions (rows over their largest entry) closer than this fall in one group; the proof
+// checks the rows themselves, so a group only chooses the candidates.
+constexpr double sameDirection = 1e-13;
+// A_j - t A_i may differ from zero by rounding only.
+constexpr double parallelTolerance = 1e-14;
+// The right-hand sides must differ by this much of their sizes: far beyond the LP's rounding.
+constexpr double proofMargin = 1e-7;
+
+double normInfRow(const Matrix& A, Index i) {
+  double m = 0;
+  for (Index k = 0; k < A.cols(); ++k) m = std::max(m, std::abs(A(i, k)));
+  return m;
+}
+}  // namespace
+
+ParallelRows::ParallelRows(const Matrix& A, const Vector& b)
+    : A_(A),
+      b_(b),
+      rows_(static_cast<std::size_t>(A.rows())),
+      group_(static_cast<std::size_t>(A.rows()), -1),
+      present_(static_cast<std::size_t>(A.rows()), 1),
+      size_(static_cast<std::size_t>(A.rows())) {
+  std::iota(rows_.begin(), rows_.end(), Index{0});
+  std::vector<Index> order;
+  for (Index i = 0; i < A.rows(); ++i) {
+    size_[static_cast<std::size_t>(i)] = normInfRow(A, i);
+    if (size_[static_cast<std::size_t>(i)] > 0 && std::isfinite(size_[static_cast<std::size_t>(i)]))
+      order.push_back(i);
+  }
+  auto direction = [&](Index i, Index k) { return A(i, k) / size_[static_cast<std::size_t>(i)]; };
+  std::sort(order.begin(), order.end(), [&](Index p, Index q) {
+    for (Index k = 0; k < A.cols(); ++k) {
+      const double dp = direction(p, k), dq = direction(q, k);
+      if (dp != dq) return dp < dq;
+    }
+    return p < q;
+  });
+  Index previous = -1;
+  for (Index i : order) {
+    bool same = previous >= 0;
+    for (Index k = 0; same && k < A.cols(); ++k)
+      same = std::abs(direction(i, k) - direction(previous, k)) <= sameDirection;
+    if (!same) members_.emplace_back();
+    members_.back().push_back(i);
+    group_[static_cast<std::size_t>(i)] = static_cast<Index>(members_.size()) - 1;
+    previous = i;
+  }
+}
+
+void ParallelRows::remove(Index position) {
+  present_[static_cast<std::size_t>(rows_[static_cast<std::size_t>(position)])] = 0;
+  rows_.erase(rows_.begin() + position);
+}
+
+bool ParallelRows::dominated(Index position, double removetol) const {
+  const Index j = rows_[static_cast<std::size_t>(position)];
+  const Index g = group_[static_cast<std::size_t>(j)];
+  if (g < 0) return false;
+  const double sj = size_[static_cast<std::size_t>(j)];
+  for (Index i : members_[static_cast<std::size_t>(g)]) {
+    if (i == j || !present_[static_cast<std::size_t>(i)]) continue;
+    const double t = sj / size_[static_cast<std::size_t>(i)];
+    double residual = 0;
+    for (Index k = 0; k < A_.cols(); ++k)
+      residual = std::max(residual, std::abs(A_(j, k) - t * A_(i, k)));
+    if (!(residual <= parallelTolerance * sj)) continue;
+    const double margin = proofMargin * (std::abs(b_(j)) + t * std::abs(b_(i)) + sj);
+    if (t * b_(i) <= b_(j) + removetol - margin) return true;
+  }
+  return false;
+}
+
+}  // namespace tessela
