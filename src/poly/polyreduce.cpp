@@ -63,9 +63,90 @@ Vector withoutEntry(const Vector& v, Index j) {
 }
 }  // namespace
 
-// One walk from the first row to the last: each row is tested against the rows present at
-// that moment and deleted in place, so the next row moves into its position. Every
-// redundancy LP starts from the feasibility point.
+// A row kept with val no further above removetol than this (relative to the row and the
+// maximiser) may be kept by the LP's rounding alone.
+constexpr double roundingBand = 1e-9;
+
+// One walk from the first row to the last over r.At x <= r.Bt, r.x0 the feasibility point:
+// each row is tested against the rows present at that moment and deleted in place, so the
+// next row moves into its position. Every redundancy LP starts from the feasibility point.
+// Returns whether a row was kept within the rounding band.
+bool walkRows(Context& ctx, PolyreduceResult& r, double lpsolver, double removetol) {
+  // The library's own lpsolve solves the walk's LPs on one problem; any other is called.
+  const std::unique_ptr<LpWalk> walk = ctx.lpWalk(r.At, r.Bt, r.x0, lpsolver);
+  // Only with the library's own solver: a replaced lpsolve is called for every row.
+  const Matrix input = walk ? r.At : Matrix();
+  const Vector inputB = walk ? r.Bt : Vector();
+  const std::unique_ptr<ParallelRows> parallel =
+      walk ? std::make_unique<ParallelRows>(input, inputB) : nullptr;
+  std::vector<double> scales(static_cast<std::size_t>(r.Bt.size()));
+  for (Index i = 0; i < r.Bt.size(); ++i)
+    scales[static_cast<std::size_t>(i)] = normInf(r.At.row(i));
+  bool keptByRounding = false;
+  Index j = 0;
+  while (j < r.Bt.size()) {
+    const RowVector f = r.At.row(j);
+    const double g = r.Bt(j);
+    const bool zero = std::abs(g) < 1e-8 && normInf(f) < 1e-8;
+    bool keep = -1 > removetol;  // a row of zeros has val = -1 without an LP
+    if (!zero && parallel && parallel->dominated(j, removetol)) {
+      // A parallel row present proves it redundant: counted as the LP it spares.
+      ++r.lpsolved;
+    } else if (!zero) {
+      const LpResult lp =
+          walk ? walk->solveWithout(j, -f)
+               : solveLp(ctx, -f, withoutRow(r.At, j), withoutEntry(r.Bt, j), r.x0, lpsolver);
+      ++r.lpsolved;
+      double val = f.dot(lp.xopt) - g;
+      // A maximiser that overshoots the other rows by a rounding error overstates val by as
+      // much: a copy of one of them, or a facet through the vertex, would stay by chance, and
+      // a second reduction would remove it.
+      if (lp.status == text::statusOk)
+        val -= scales[static_cast<std::size_t>(j)] * overshoot(r.At, r.Bt, scales, lp.xopt, j);
+      // A row whose LP the solver could not answer ("failed") is not shown redundant: it stays.
+      keep = lp.status == text::statusUnbounded || lp.status == text::statusFailed ||
+             val > removetol;
+      if (keep && lp.status == text::statusOk &&
+          val <= removetol + roundingBand * scales[static_cast<std::size_t>(j)] *
+                                 (1 + lp.xopt.lpNorm<Eigen::Infinity>()))
+        keptByRounding = true;
+    }
+    if (keep) {
+      ++j;
+    } else {
+      r.At = withoutRow(r.At, j);
+      r.Bt = withoutEntry(r.Bt, j);
+      r.keptrows.erase(r.keptrows.begin() + j);
+      scales.erase(scales.begin() + j);
+      if (walk) walk->removeRow(j);
+      if (parallel) parallel->remove(j);
+    }
+  }
+  return keptByRounding && walk;
+}
+
+// The walk over r's rows (its own feasibility point, as a reduction of them would find),
+// without counting its LPs; r's kept rows are narrowed to those it keeps. True when it
+// removed a row.
+bool walkAgain(Context& ctx, PolyreduceResult& r, double lpsolver, double removetol,
+               bool& keptByRounding) {
+  const Index n = r.At.cols();
+  PolyreduceResult again;
+  again.At = r.At;
+  again.Bt = r.Bt;
+  again.keptrows = r.keptrows;
+  const LpResult feasible =
+      ctx.lpsolve(Vector::Zero(n), again.At, again.Bt, Vector::Zero(n), lpsolver);
+  if (feasible.status == text::statusInfeasible || feasible.xopt.size() != n) return false;
+  again.x0 = feasible.xopt;
+  keptByRounding = walkRows(ctx, again, lpsolver, removetol);
+  if (again.Bt.size() == r.Bt.size()) return false;
+  r.At = std::move(again.At);
+  r.Bt = std::move(again.Bt);
+  r.keptrows = std::move(again.keptrows);
+  return true;
+}
+
 PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, double lpsolver,
                             double removetol, bool normalize) {
   const Index q = B.size();
@@ -96,50 +177,13 @@ PolyreduceResult polyreduce(Context& ctx, const Matrix& A, const Vector& B, doub
   }
   requirePointSize(feasible, n);
   r.x0 = feasible.xopt;
-
-  // The library's own lpsolve solves the walk's LPs on one problem; any other is called.
-  const std::unique_ptr<LpWalk> walk = ctx.lpWalk(r.At, r.Bt, r.x0, lpsolver);
-  // Only with the library's own solver: a replaced lpsolve is called for every row.
-  const Matrix input = walk ? r.At : Matrix();
-  const Vector inputB = walk ? r.Bt : Vector();
-  const std::unique_ptr<ParallelRows> parallel =
-      walk ? std::make_unique<ParallelRows>(input, inputB) : nullptr;
-  std::vector<double> scales(static_cast<std::size_t>(q));
-  for (Index i = 0; i < q; ++i) scales[static_cast<std::size_t>(i)] = normInf(r.At.row(i));
-  Index j = 0;
-  while (j < r.Bt.size()) {
-    const RowVector f = r.At.row(j);
-    const double g = r.Bt(j);
-    const bool zero = std::abs(g) < 1e-8 && normInf(f) < 1e-8;
-    bool keep = -1 > removetol;  // a row of zeros has val = -1 without an LP
-    if (!zero && parallel && parallel->dominated(j, removetol)) {
-      // A parallel row present proves it redundant: counted as the LP it spares.
-      ++r.lpsolved;
-    } else if (!zero) {
-      const LpResult lp =
-          walk ? walk->solveWithout(j, -f)
-               : solveLp(ctx, -f, withoutRow(r.At, j), withoutEntry(r.Bt, j), r.x0, lpsolver);
-      ++r.lpsolved;
-      double val = f.dot(lp.xopt) - g;
-      // A maximiser that overshoots the other rows by a rounding error overstates val by as
-      // much: a copy of one of them, or a facet through the vertex, would stay by chance, and
-      // a second reduction would remove it.
-      if (lp.status == text::statusOk)
-        val -= scales[static_cast<std::size_t>(j)] * overshoot(r.At, r.Bt, scales, lp.xopt, j);
-      // A row whose LP the solver could not answer ("failed") is not shown redundant: it stays.
-      keep = lp.status == text::statusUnbounded || lp.status == text::statusFailed ||
-             val > removetol;
-    }
-    if (keep) {
-      ++j;
-    } else {
-      r.At = withoutRow(r.At, j);
-      r.Bt = withoutEntry(r.Bt, j);
-      r.keptrows.erase(r.keptrows.begin() + j);
-      scales.erase(scales.begin() + j);
-      if (walk) walk->removeRow(j);
-      if (parallel) parallel->remove(j);
-    }
+  bool keptByRounding = walkRows(ctx, r, lpsolver, removetol);
+  // A row kept by rounding alone, at a vertex where other rows meet, may be found redundant by
+  // a reduction of the result. Reduce the result again (only with the library's own solver,
+  // whose calls have no effect on the host) until a walk removes nothing: a reduction of the
+  // result then removes nothing either. These walks are not counted in lpsolved.
+  while (keptByRounding && r.Bt.size() >= 2 &&
+         walkAgain(ctx, r, lpsolver, removetol, keptByRounding)) {
   }
   return r;
 }

@@ -74,30 +74,66 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The intersection of a rest piece with a mode region in 3-D: rows 3 and 8 are one row, and
 // the maximum of each over the others touches its bound at a degenerate vertex.
-TEST_F(PolyreduceTest, ReducingTheResultAgainRemovesNothing) {
-  const Matrix A = mat(11, 3, {
-      -0x1.77c1bda5119cep-1, 0x1.5bcd35a858794p-1, -0x1.322d0e5604189p-2,
-      0x1.fdf3b645a1cacp-1, 0x1.6c226809d4952p-4, 0x1.9ba5e353f7ceep-3,
-      0x1.d566cf41f212dp-2, -0x1.c703afb7e91p-1, -0x1.624dd2f1a9fbep-3,
-      0, 0, 1,
-      0, -1, 0,
-      0, 0, -1,
-      -0x1.643fe5c91d14ep-1, -0x1.6fc504816f007p-1, 0x1.89374bc6a7efap-9,
-      0x1.d566cf41f212dp-2, -0x1.c703afb7e91p-1, -0x1.624dd2f1a9fbep-3,
-      -0x1.374bc6a7ef9dbp-3, -0x1.27ef9db22d0e5p-2, 0x1.9fbe76c8b4396p-2,
-      0x1.fdf3b645a1cacp-1, 0x1.6c226809d4952p-4, 0x1.9ba5e353f7ceep-3,
-      -0x1.77c1bda5119cep-1, 0x1.5bcd35a858794p-1, -0x1.322d0e5604189p-2});
-  const Vector b = vec({-0x1.4fdf7e80389fdp-2, -0x1.9cac4b4d056cdp-2, 0x1.37ef9db22d0e4p+1, 1, 5,
-                        1, 0x1.c4b4395810626p+2, 0x1.37ef9db22d0e4p+1, 0x1.4e353f7ced917p+1,
-                        -0x1.9cc63f141205cp-2, -0x1.4ff972474538fp-2});
+struct ReduceTwiceCase {
+  const char* name;
+  friend void PrintTo(const ReduceTwiceCase& c, std::ostream* os) { *os << c.name; }
+  Matrix A;
+  Vector b;
+  Index cut;  // a row that must not stay
+  int lpsolved;
+};
+
+class ReduceTwice : public testing::EmbeddedFixture,
+                    public ::testing::WithParamInterface<ReduceTwiceCase> {};
+
+// With the library's own solver: a row kept only by rounding, where a second reduction would
+// remove it, must go in the first (and the extra walk is not counted).
+TEST_P(ReduceTwice, ReducingTheResultAgainRemovesNothing) {
+  const ReduceTwiceCase& c = GetParam();
   for (double code : {0.0, 1.0}) {
-    const PolyreduceResult once = polyreduce(ctx, A, b, code);
+    const PolyreduceResult once = polyreduce(ctx, c.A, c.b, code);
     ASSERT_FALSE(once.isemptypoly);
-    EXPECT_TRUE(std::find(once.keptrows.begin(), once.keptrows.end(), 2) == once.keptrows.end());
+    EXPECT_TRUE(std::find(once.keptrows.begin(), once.keptrows.end(), c.cut) ==
+                once.keptrows.end())
+        << "solver code " << code;
+    EXPECT_EQ(once.lpsolved, c.lpsolved);
     const PolyreduceResult twice = polyreduce(ctx, once.At, once.Bt, code);
     EXPECT_EQ(twice.At, once.At) << "solver code " << code;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReduceTwice,
+    ::testing::Values(
+        // A copy of a facet through a degenerate vertex, left by an overshooting maximiser.
+        ReduceTwiceCase{
+            "copy_at_degenerate_vertex",
+            mat(11, 3,
+                {-0x1.77c1bda5119cep-1, 0x1.5bcd35a858794p-1,  -0x1.322d0e5604189p-2,
+                 0x1.fdf3b645a1cacp-1,  0x1.6c226809d4952p-4,  0x1.9ba5e353f7ceep-3,
+                 0x1.d566cf41f212dp-2,  -0x1.c703afb7e91p-1,   -0x1.624dd2f1a9fbep-3,
+                 0,                     0,                     1,
+                 0,                     -1,                    0,
+                 0,                     0,                     -1,
+                 -0x1.643fe5c91d14ep-1, -0x1.6fc504816f007p-1, 0x1.89374bc6a7efap-9,
+                 0x1.d566cf41f212dp-2,  -0x1.c703afb7e91p-1,   -0x1.624dd2f1a9fbep-3,
+                 -0x1.374bc6a7ef9dbp-3, -0x1.27ef9db22d0e5p-2, 0x1.9fbe76c8b4396p-2,
+                 0x1.fdf3b645a1cacp-1,  0x1.6c226809d4952p-4,  0x1.9ba5e353f7ceep-3,
+                 -0x1.77c1bda5119cep-1, 0x1.5bcd35a858794p-1,  -0x1.322d0e5604189p-2}),
+            vec({-0x1.4fdf7e80389fdp-2, -0x1.9cac4b4d056cdp-2, 0x1.37ef9db22d0e4p+1, 1, 5, 1,
+                 0x1.c4b4395810626p+2, 0x1.37ef9db22d0e4p+1, 0x1.4e353f7ced917p+1,
+                 -0x1.9cc63f141205cp-2, -0x1.4ff972474538fp-2}),
+            2, 12},
+        // A facet of the mode through the box's corner (x, u) = (5, -1), exactly: a row of a
+        // model scaled by powers of ten, where rounding made the first walk keep it.
+        ReduceTwiceCase{"facet_through_a_corner",
+                        mat(8, 2,
+                            {1, 0, 0, 1, -1, 0, 0, -1, -0x1.0a3d70a3d70a4p+0, 0,
+                             0x1.964p+0, 0, 0x1.ep-1, -0x1.18p+0, -0x1.3333333333334p+0,
+                             0x1.6666666666667p+0}),
+                        vec({5, 1, 5, 1, 0x1.47ae147ae1478p-1, 0x1.fbdp+2, 0x1.72p+2,
+                             0x1.d99999999999ap+2}),
+                        6, 9}));
 
 // The library's own solver settles rows dominated by a parallel row without their LP; the
 // result and the count must be those of solving every LP (the recording solver has no walk).
