@@ -161,6 +161,24 @@ TEST_P(EquivalentForms, ConvertIntoAPwaSystemOfTheOriginalModel) {
   EXPECT_GT(check.checked, 200) << check.summary();
 }
 
+// DEBUG_ON checks that the inner region of every rest-region step comes out of its reduction
+// unchanged; rows scaled by powers of ten put rows through vertices where rounding decides.
+TEST_P(EquivalentForms, PassTheDebugChecks) {
+  const Case& c = GetParam();
+  const TestModel& m = c.original;
+  host.setGlobal("DEBUG_ON", Array::scalar(1));
+  for (const char* solver : {"matlab", "nag"}) {
+    Array options = Array::record();
+    options.setField("solver", Array::text(solver));
+    try {
+      gateway::callTessela(
+          host, 1, {mldToArray(c.S), Array::column(m.xmax), Array::column(m.umax), options});
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << solver << ": " << e.what();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, EquivalentForms, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& param) {
                            return param.param.original.name + "_" + param.param.form;

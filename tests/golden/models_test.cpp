@@ -34,6 +34,27 @@ TEST_P(GeneratedModelTest, ConversionAgreesWithTheMldAtSampledPoints) {
   EXPECT_LT(check.mldInfeasible, check.checked / 6) << check.summary();
 }
 
+// DEBUG_ON makes the library check its own intermediate results (the inner region of every
+// rest-region step must come out of its reduction unchanged); the result must not change.
+TEST_P(GeneratedModelTest, DebugChecksPassAndChangeNothing) {
+  const TestModel& m = GetParam();
+  for (const char* solver : {"matlab", "nag"}) {
+    Array options = Array::record();
+    options.setField("solver", Array::text(solver));
+    const std::vector<Array> in = {mldToArray(m.S), Array::column(m.xmax), Array::column(m.umax),
+                                   options};
+    host.setGlobal("DEBUG_ON", Array::scalar(0));
+    const auto plain = gateway::callTessela(host, 1, in);
+    host.setGlobal("DEBUG_ON", Array::scalar(1));
+    try {
+      const auto checked = gateway::callTessela(host, 1, in);
+      EXPECT_TRUE(checked.at(0) == plain.at(0)) << solver;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << solver << ": " << e.what();
+    }
+  }
+}
+
 std::vector<TestModel> models() {
   std::vector<TestModel> all = {testing::tank3(), testing::chain(4), testing::grid(4),
                                 testing::thermostat()};
