@@ -15,6 +15,7 @@
 #include "solver/glpk_check.h"
 #include "solver/glpk_guard.h"
 #include "solver/glpk_lp.h"
+#include "solver/glpk_scale_memo.h"
 #include "solver/glpk_solvers.h"
 
 namespace tessela {
@@ -49,6 +50,11 @@ struct MilpJob {
   const double* cutLo = nullptr;
   int cuts = 0;
   ProblemState* state = nullptr;
+  // Scaling: the factors of an earlier problem of the same matrix, or room for the ones GLPK
+  // computes (then `scaleRead` says they were read).
+  const glpk::ScaleFactors* knownScale = nullptr;
+  glpk::ScaleFactors* newScale = nullptr;
+  bool scaleRead = false;
   MilpOutcome outcome = MilpOutcome::NoSolution;
   double* x = nullptr;  // 0-based
   // With RelaxationInfeasible: the multiplier of each row's bound (rows then columns, 0-based;
@@ -118,7 +124,10 @@ glp_prob* milpProblem(MilpJob& job, bool fresh) {
     mip = glpk::freshProblem(glpk::Slot::Milp);
     glpk::loadRows(mip, job.rows);
     for (int k = 0; k < job.nb; ++k) glp_set_col_kind(mip, job.binaries[k], GLP_BV);
-    if (job.state->scale) glp_scale_prob(mip, GLP_SF_AUTO);
+    if (job.state->scale) {
+      glpk::scaleProblem(mip, job.knownScale, job.newScale);
+      job.scaleRead = job.knownScale == nullptr && job.newScale != nullptr;
+    }
     job.state->cutsLoaded = 0;
   }
   for (int& k = job.state->cutsLoaded; k < job.cuts; ++k) {
@@ -237,7 +246,17 @@ class MilpSolver {
     MilpJob job = baseJob();
     Vector x(f_.size());
     job.x = x.data();
+    glpk::ScaleMemo& memo = glpk::threadScaleMemo();
+    job.knownScale = memo.find(job.rows);
+    if (job.knownScale == nullptr) job.newScale = &memo.slotFor(job.rows);
     run(buildStage, job);
+    if (job.scaleRead) {
+      memo.keep();
+      job.knownScale = job.newScale;
+    }
+    // A problem built anew after a GLPK failure takes the same factors.
+    job.newScale = nullptr;
+    knownScale_ = job.knownScale;
     for (int attempt = 0; attempt <= maxCuts; ++attempt) {
       farkasSpace(job);
       run(solveStage, job);
@@ -313,6 +332,7 @@ class MilpSolver {
     job.cutLo = cutLo_.data();
     job.cuts = static_cast<int>(cutLo_.size());
     job.state = &state_;
+    job.knownScale = knownScale_;
     return job;
   }
 
@@ -448,6 +468,7 @@ class MilpSolver {
   std::vector<Index> rowOf_;  // the row of A of each GLPK row that is not a cut
   std::vector<int> tabInd_;
   ProblemState state_;
+  const glpk::ScaleFactors* knownScale_ = nullptr;  // in the thread's memo
 };
 
 class GlpkMiqp3Naf : public Miqp3NafFunction {
