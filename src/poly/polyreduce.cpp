@@ -9,7 +9,7 @@
 #include "hostapi/error.h"
 #include "hostapi/solver_step.h"
 #include "poly/entry_args.h"
-#include "poly/parallel_rows.h"
+#include "poly/row_proofs.h"
 #include "poly/polynormalize.h"
 #include "poly/solve_lp.h"
 
@@ -92,6 +92,10 @@ bool walkRows(Context& ctx, PolyreduceResult& r, double lpsolver, double removet
     if (!zero && parallel && parallel->dominated(j, removetol)) {
       // A parallel row present proves it redundant: counted as the LP it spares.
       ++r.lpsolved;
+    } else if (!zero && parallel && normalIsRay(r.At, j)) {
+      // Its LP has no maximum ("unbounded"): it stays, counted as the LP it spares.
+      ++r.lpsolved;
+      keep = true;
     } else if (!zero) {
       const LpResult lp =
           walk ? walk->solveWithout(j, -f)

@@ -135,36 +135,62 @@ INSTANTIATE_TEST_SUITE_P(
                              0x1.d99999999999ap+2}),
                         6, 9}));
 
-// The library's own solver settles rows dominated by a parallel row without their LP; the
-// result and the count must be those of solving every LP (the recording solver has no walk).
-TEST_F(PolyreduceTest, ParallelRowsGiveWhatTheirLpsGive) {
-  const Matrix A = mat(12, 2, {
-      2, 0,    // x <= 1, after a looser copy of itself
-      1, 0,    // x <= 1
-      0, 1,    // y <= 1
-      -1, 0,   // x >= -1
-      0, -3,   // y >= -1
-      3, 0,    // x <= 1 again, scaled: an equal half-space, decided by the walk
-      0, 1,    // y <= 1 + 1e-13: within rounding of a facet
-      1, 0,    // x <= 2: dominated
-      -5, 0,   // x >= -2: dominated
-      0, -1,   // y >= -1: equal to the scaled row above
-      1, 1,    // x + y <= 3: redundant, not parallel to any row
-      1, -1}); // x - y <= 1.5: a facet
-  const Vector b = vec({2.5, 1, 1, 1, 3, 3, 1 + 1e-13, 2, 10, 1, 3, 1.5});
+struct ProofCase {
+  const char* name;
+  friend void PrintTo(const ProofCase& c, std::ostream* os) { *os << c.name; }
+  Matrix A;
+  Vector b;
+};
+
+class RowProofs : public PolyreduceTest, public ::testing::WithParamInterface<ProofCase> {};
+
+// The library's own solver settles some rows without their LP (a parallel row dominates them,
+// or their own normal is a ray of the others); the result and the count must be those of
+// solving every LP, which the recording solver does (it has no walk).
+TEST_P(RowProofs, GiveWhatTheLpsGive) {
+  const ProofCase& c = GetParam();
   std::ostringstream text;
-  EmbeddedHost host2(text);
-  Context own(host2);
+  EmbeddedHost ownHost(text);
+  Context own(ownHost);
   for (double code : {0.0, 1.0}) {
-    const PolyreduceResult solved = polyreduce(ctx, A, b, code);
-    const PolyreduceResult settled = polyreduce(own, A, b, code);
+    lp->calls.clear();
+    const PolyreduceResult solved = polyreduce(ctx, c.A, c.b, code);
+    const PolyreduceResult settled = polyreduce(own, c.A, c.b, code);
     EXPECT_EQ(settled.At, solved.At) << "solver code " << code;
     EXPECT_EQ(settled.Bt, solved.Bt);
     EXPECT_EQ(settled.keptrows, solved.keptrows);
     EXPECT_EQ(settled.lpsolved, solved.lpsolved);
-    EXPECT_EQ(solved.lpsolved, 13);
+    EXPECT_EQ(solved.lpsolved, static_cast<int>(lp->calls.size()));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RowProofs,
+    ::testing::Values(
+        ProofCase{"parallel_copies",
+                  mat(12, 2,
+                      {2, 0,     // x <= 1, after a looser copy of itself
+                       1, 0,     // x <= 1
+                       0, 1,     // y <= 1
+                       -1, 0,    // x >= -1
+                       0, -3,    // y >= -1
+                       3, 0,     // x <= 1 again, scaled: equal, decided by the walk
+                       0, 1,     // y <= 1 + 1e-13: within rounding of a facet
+                       1, 0,     // x <= 2: dominated
+                       -5, 0,    // x >= -2: dominated
+                       0, -1,    // y >= -1: equal to the scaled row above
+                       1, 1,     // x + y <= 3: redundant, not parallel to any row
+                       1, -1}),  // x - y <= 1.5: a facet
+                  vec({2.5, 1, 1, 1, 3, 3, 1 + 1e-13, 2, 10, 1, 3, 1.5})},
+        ProofCase{"unbounded_wedge",
+                  mat(6, 2,
+                      {1, 0,      // x <= 1: not a ray, x + y <= 3 points along it
+                       0, 1,      // y <= 1
+                       -1, -1,    // x + y >= -4: its normal is a ray of the others
+                       1, 1,      // x + y <= 3: redundant
+                       -1, 0.5,   // a facet whose normal meets no other row's at an acute angle
+                       0, 2}),    // y <= 1 again, scaled
+                  vec({1, 1, 4, 3, 10, 2})}));
 
 TEST_F(PolyreduceTest, EmptySetReturnsAllRowsAfterOneLp) {
   const PolyreduceResult r = polyreduce(ctx, mat(2, 1, {1, -1}), vec({0, -1}));

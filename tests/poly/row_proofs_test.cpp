@@ -1,4 +1,4 @@
-#include "poly/parallel_rows.h"
+#include "poly/row_proofs.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,35 @@ INSTANTIATE_TEST_SUITE_P(
         DominanceCase{"negative_removetol_narrows", mat(2, 1, {1, 1}), vec({1, 1.5}), -1, 1,
                       -0.6, false},
         DominanceCase{"row_of_zeros", mat(2, 2, {0, 0, 0, 0}), vec({1, 2}), -1, 1, 0, false}));
+
+struct RayCase {
+  const char* name;
+  friend void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
+  Matrix A;
+  Index row;
+  bool ray;
+};
+
+class NormalRay : public ::testing::TestWithParam<RayCase> {};
+
+TEST_P(NormalRay, NeedsEveryOtherRowAtAnObtuseOrStructurallyRightAngle) {
+  const RayCase& c = GetParam();
+  EXPECT_EQ(normalIsRay(c.A, c.row), c.ray);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NormalRay,
+    ::testing::Values(RayCase{"box_row", mat(3, 2, {1, 0, 0, 1, -1, 0}), 0, true},
+                      RayCase{"acute_neighbour", mat(2, 2, {1, 0, 1, 1}), 0, false},
+                      RayCase{"obtuse_neighbour", mat(2, 2, {1, 0, -1, 5}), 0, true},
+                      // (1, 1) and (1, -1): terms 1 and -1; only the LP decides a right angle
+                      // that rests on cancellation.
+                      RayCase{"right_angle_by_cancellation", mat(2, 2, {1, 1, 1, -1}), 0, false},
+                      RayCase{"within_rounding_of_a_right_angle",
+                              mat(2, 2, {1, 1, -1, 1 - 1e-16}), 0, false},
+                      RayCase{"zero_row_tested", mat(2, 2, {0, 0, 1, 0}), 0, false},
+                      RayCase{"zero_row_beside", mat(2, 2, {1, 0, 0, 0}), 0, true},
+                      RayCase{"copy_of_itself", mat(2, 2, {1, 2, 1, 2}), 1, false}));
 
 }  // namespace
 }  // namespace tessela

@@ -1,4 +1,4 @@
-#include "poly/parallel_rows.h"
+#include "poly/row_proofs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +78,24 @@ bool ParallelRows::dominated(Index position, double removetol) const {
     if (t * b_(i) <= b_(j) + removetol - margin) return true;
   }
   return false;
+}
+
+bool normalIsRay(const Matrix& A, Index j) {
+  const Index n = A.cols();
+  if (normInfRow(A, j) == 0) return false;
+  const double rounding =
+      std::max(1e-14, 4.0 * static_cast<double>(n) * std::numeric_limits<double>::epsilon());
+  for (Index i = 0; i < A.rows(); ++i) {
+    if (i == j) continue;
+    double dot = 0, size = 0;
+    for (Index k = 0; k < n; ++k) {
+      const double term = A(i, k) * A(j, k);
+      dot += term;
+      size += std::abs(term);
+    }
+    if (size != 0 && !(dot <= -rounding * size)) return false;
+  }
+  return true;
 }
 
 }  // namespace tessela

@@ -1,5 +1,5 @@
-// The rows of one polyhedron A x <= b grouped by direction: the cheapest proof that a row is
-// redundant is a present row of the same direction whose half-space lies inside its own.
+// Proofs of what a row's redundancy LP (maximise A_j x over the other rows present) would say,
+// read off the rows without solving it.
 #pragma once
 
 #include <vector>
@@ -8,6 +8,8 @@
 
 namespace tessela {
 
+// The rows of one polyhedron A x <= b grouped by direction: the cheapest proof that a row is
+// redundant is a present row of the same direction whose half-space lies inside its own.
 class ParallelRows {
  public:
   // The rows in their current order; positions move up as rows are removed.
@@ -27,5 +29,10 @@ class ParallelRows {
   std::vector<std::vector<Index>> members_;  // per group: its rows
   std::vector<double> size_;            // per row of A: norm(A_i, inf)
 };
+
+// True when the row's own normal is a ray of the other rows of A (A_i A_j' <= 0 for each,
+// beyond the rounding of the product, or every term of it zero): A_j x has no maximum over
+// them, so the row cuts.
+bool normalIsRay(const Matrix& A, Index j);
 
 }  // namespace tessela
