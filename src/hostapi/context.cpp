@@ -109,6 +109,12 @@ LpResult Context::lpsolve(const Matrix& c, const Matrix& A, const Vector& b, con
   return r;
 }
 
+bool Context::lpsolveMayBeSpared() {
+  auto* native =
+      dynamic_cast<LpsolveFunction*>(host_.native(std::string(entry::lpsolve.name)));
+  return native != nullptr && native->mayBeSpared();
+}
+
 std::unique_ptr<LpWalk> Context::lpWalk(const Matrix& A, const Vector& b, const Vector& x0,
                                         double lpsolver) {
   if (auto* native = dynamic_cast<LpsolveFunction*>(host_.native(std::string(entry::lpsolve.name))))

@@ -65,6 +65,9 @@ class Context {
                    double lpsolver);
   // The solver's walk over the redundancy LPs of A x <= b when the host's lpsolve is one of
   // the library's own and has one; null otherwise.
+  // True when the host's lpsolve is a native function whose calls have no effect beyond
+  // their answers (the library's own): an LP proven from its rows may then be left unsolved.
+  bool lpsolveMayBeSpared();
   std::unique_ptr<LpWalk> lpWalk(const Matrix& A, const Vector& b, const Vector& x0,
                                  double lpsolver);
   MilpResult miqp3_naf(const Matrix& H, const Vector& f, const Matrix& A, const Vector& b,

@@ -44,6 +44,9 @@ class LpsolveFunction : public HostFunction {
   // True when solve may run on several threads at once, each call depending on its inputs only;
   // the exploration runs sequentially unless both solver functions say so.
   virtual bool concurrent() const { return false; }
+  // True when a call has no effect beyond its answer, so that an LP whose answer the rows
+  // prove may be left unsolved.
+  virtual bool mayBeSpared() const { return false; }
   // Frees what the calling thread holds for this function, for a worker thread that goes idle.
   virtual void releaseThread() {}
   std::vector<Array> call(int nargout, const std::vector<Array>& args) override;

@@ -4,6 +4,7 @@
 #include "poly/entry_args.h"
 #include "poly/isRedundantRow.h"
 #include "poly/polyreduce.h"
+#include "poly/row_proofs.h"
 
 namespace tessela {
 
@@ -66,8 +67,11 @@ FacetWalk::FacetWalk(Context& ctx, const Matrix& startCRA, const Vector& startCR
 std::optional<RestRegion> FacetWalk::step(Context& ctx, Index i) {
   startCRA_ = withTopRow(embeddedCRA_.row(i), startCRA_);
   startCRb_ = withTopEntry(embeddedCRb_(i), startCRb_);
-  const int how = isRedundantRow(ctx, startCRA_, startCRb_, 1, lpsolver_);
-  if (how != 0) {
+  // A facet that a parallel row of the outer region keeps inside (a row the inner region took
+  // from it, mostly) is redundant, or the outer rows are empty: either way its LP says non-zero.
+  const bool inside = ctx.lpsolveMayBeSpared() && !ctx.debugOn() &&
+                      dominatedByAnother(startCRA_, startCRb_, 0, redundantWithin);
+  if (inside || isRedundantRow(ctx, startCRA_, startCRb_, 1, lpsolver_) != 0) {
     startCRA_ = startCRA_.bottomRows(startCRA_.rows() - 1).eval();
     startCRb_ = startCRb_.tail(startCRb_.size() - 1).eval();
     return std::nullopt;

@@ -45,9 +45,9 @@ int isRedundantRow(Context& ctx, const Matrix& A, const Vector& b, double row, d
     status = lp.status;
     obj = -f.dot(lp.xopt) - b(r);
   }
-  const double lZero = 0.001;
   // A row whose LP the solver could not answer ("failed") is taken to cut.
-  if (status == text::statusUnbounded || status == text::statusFailed || obj > lZero) return 0;
+  if (status == text::statusUnbounded || status == text::statusFailed || obj > redundantWithin)
+    return 0;
   if (status == text::statusInfeasible) return 2;
   return 1;
 }

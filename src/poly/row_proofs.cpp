@@ -28,16 +28,16 @@ ParallelRows::ParallelRows(const Matrix& A, const Vector& b)
       b_(b),
       rows_(static_cast<std::size_t>(A.rows())),
       group_(static_cast<std::size_t>(A.rows()), -1),
-      present_(static_cast<std::size_t>(A.rows()), 1),
-      size_(static_cast<std::size_t>(A.rows())) {
+      present_(static_cast<std::size_t>(A.rows()), 1) {
+  std::vector<double> size(static_cast<std::size_t>(A.rows()));
   std::iota(rows_.begin(), rows_.end(), Index{0});
   std::vector<Index> order;
   for (Index i = 0; i < A.rows(); ++i) {
-    size_[static_cast<std::size_t>(i)] = normInfRow(A, i);
-    if (size_[static_cast<std::size_t>(i)] > 0 && std::isfinite(size_[static_cast<std::size_t>(i)]))
+    size[static_cast<std::size_t>(i)] = normInfRow(A, i);
+    if (size[static_cast<std::size_t>(i)] > 0 && std::isfinite(size[static_cast<std::size_t>(i)]))
       order.push_back(i);
   }
-  auto direction = [&](Index i, Index k) { return A(i, k) / size_[static_cast<std::size_t>(i)]; };
+  auto direction = [&](Index i, Index k) { return A(i, k) / size[static_cast<std::size_t>(i)]; };
   std::sort(order.begin(), order.end(), [&](Index p, Index q) {
     for (Index k = 0; k < A.cols(); ++k) {
       const double dp = direction(p, k), dq = direction(q, k);
@@ -66,17 +66,26 @@ bool ParallelRows::dominated(Index position, double removetol) const {
   const Index j = rows_[static_cast<std::size_t>(position)];
   const Index g = group_[static_cast<std::size_t>(j)];
   if (g < 0) return false;
-  const double sj = size_[static_cast<std::size_t>(j)];
-  for (Index i : members_[static_cast<std::size_t>(g)]) {
-    if (i == j || !present_[static_cast<std::size_t>(i)]) continue;
-    const double t = sj / size_[static_cast<std::size_t>(i)];
-    double residual = 0;
-    for (Index k = 0; k < A_.cols(); ++k)
-      residual = std::max(residual, std::abs(A_(j, k) - t * A_(i, k)));
-    if (!(residual <= parallelTolerance * sj)) continue;
-    const double margin = proofMargin * (std::abs(b_(j)) + t * std::abs(b_(i)) + sj);
-    if (t * b_(i) <= b_(j) + removetol - margin) return true;
-  }
+  for (Index i : members_[static_cast<std::size_t>(g)])
+    if (i != j && present_[static_cast<std::size_t>(i)] && dominates(A_, b_, i, j, removetol))
+      return true;
+  return false;
+}
+
+bool dominates(const Matrix& A, const Vector& b, Index i, Index j, double removetol) {
+  const double si = normInfRow(A, i), sj = normInfRow(A, j);
+  if (!(si > 0) || !(sj > 0)) return false;
+  const double t = sj / si;
+  double residual = 0;
+  for (Index k = 0; k < A.cols(); ++k) residual = std::max(residual, std::abs(A(j, k) - t * A(i, k)));
+  if (!(residual <= parallelTolerance * sj)) return false;
+  const double margin = proofMargin * (std::abs(b(j)) + t * std::abs(b(i)) + sj);
+  return t * b(i) <= b(j) + removetol - margin;
+}
+
+bool dominatedByAnother(const Matrix& A, const Vector& b, Index j, double removetol) {
+  for (Index i = 0; i < A.rows(); ++i)
+    if (i != j && dominates(A, b, i, j, removetol)) return true;
   return false;
 }
 

@@ -15,9 +15,8 @@ class ParallelRows {
   // The rows in their current order; positions move up as rows are removed.
   ParallelRows(const Matrix& A, const Vector& b);
   void remove(Index position);
-  // True when another present row i has A_j = t A_i with t > 0 (to rounding) and
-  // t b_i <= b_j + removetol - margin, the margin far above the rounding of the LP of row j:
-  // that LP's maximum of A_j x - b_j is then at most removetol, whatever else is present.
+  // True when another present row dominates it (see dominates): the LP of row j then gives
+  // at most removetol, whatever else is present.
   bool dominated(Index position, double removetol) const;
 
  private:
@@ -27,8 +26,14 @@ class ParallelRows {
   std::vector<Index> group_;            // per row of A: its group, -1 for a row of zeros
   std::vector<char> present_;           // per row of A
   std::vector<std::vector<Index>> members_;  // per group: its rows
-  std::vector<double> size_;            // per row of A: norm(A_i, inf)
 };
+
+// True when row i of A x <= b is parallel to row j (A_j = t A_i, t > 0, to rounding) and
+// t b_i <= b_j + removetol - margin, the margin far above the rounding of an LP: the maximum of
+// A_j x - b_j over any set of rows holding row i is then at most removetol.
+bool dominates(const Matrix& A, const Vector& b, Index i, Index j, double removetol);
+// Whether some row of A x <= b other than j dominates it so.
+bool dominatedByAnother(const Matrix& A, const Vector& b, Index j, double removetol);
 
 // True when the row's own normal is a ray of the other rows of A (A_i A_j' <= 0 for each,
 // beyond the rounding of the product, or every term of it zero): A_j x has no maximum over

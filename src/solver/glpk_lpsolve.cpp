@@ -62,6 +62,7 @@ class GlpkLpsolve : public LpsolveFunction {
   }
   // GLPK's state is the calling thread's own (glpk_guard.h).
   bool concurrent() const override { return true; }
+  bool mayBeSpared() const override { return true; }
   void releaseThread() override { glpk::releaseThreadState(); }
 };
 

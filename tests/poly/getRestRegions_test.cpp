@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "hostapi/error.h"
 #include "poly_support.h"
 #include "support/embedded_fixture.h"
@@ -84,6 +86,48 @@ TEST_F(GetRestRegionsTest, MismatchedShapesAreRefused) {
                Error);
   EXPECT_TRUE(lp->calls.empty());
 }
+
+struct OwnSolverCase {
+  const char* name;
+  friend void PrintTo(const OwnSolverCase& c, std::ostream* os) { *os << c.name; }
+  Matrix outerA, innerA;
+  Vector outerB, innerB;
+};
+
+class OwnSolverRest : public GetRestRegionsTest,
+                      public ::testing::WithParamInterface<OwnSolverCase> {};
+
+// With the library's own solver a facet that a parallel outer row keeps inside is skipped
+// without its LP; the pieces must be those of solving every LP (the recording solver).
+TEST_P(OwnSolverRest, GivesThePiecesOfEveryLp) {
+  const OwnSolverCase& c = GetParam();
+  std::ostringstream text;
+  EmbeddedHost ownHost(text);
+  Context own(ownHost);
+  const auto solved = getRestRegions(ctx, c.outerA, c.outerB, c.innerA, c.innerB, 1e-6, false, 0);
+  const auto spared = getRestRegions(own, c.outerA, c.outerB, c.innerA, c.innerB, 1e-6, false, 0);
+  ASSERT_EQ(spared.size(), solved.size());
+  for (std::size_t k = 0; k < solved.size(); ++k) {
+    EXPECT_EQ(spared[k].A, solved[k].A) << "piece " << k;
+    EXPECT_EQ(spared[k].b, solved[k].b) << "piece " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OwnSolverRest,
+    ::testing::Values(
+        // Box [0, 4]^2 around [1, 2] x [0, 4]: two facets are outer rows.
+        OwnSolverCase{"shares_two_rows", mat(4, 2, {1, 0, -1, 0, 0, 1, 0, -1}),
+                      mat(4, 2, {1, 0, -1, 0, 0, 1, 0, -1}), vec({4, 0, 4, 0}),
+                      vec({2, -1, 4, 0})},
+        // 2 x <= 7.9995 cuts the outer x <= 4 by 0.0005: redundant within 0.001; 3 y <= 11.994
+        // cuts y <= 4 by 0.006: a piece.
+        OwnSolverCase{"parallel_within_and_beyond_the_margin",
+                      mat(4, 2, {1, 0, -1, 0, 0, 1, 0, -1}),
+                      mat(4, 2, {2, 0, -1, 0, 0, 3, 0, -1}), vec({4, 0, 4, 0}),
+                      vec({7.9995, -1, 11.994, 0})},
+        OwnSolverCase{"inner_equal_to_outer", mat(3, 2, {1, 0, 0, 1, -1, -1}),
+                      mat(3, 2, {0, 1, -1, -1, 1, 0}), vec({1, 1, 0}), vec({1, 0, 1})}));
 
 class GetRestRegionsDebug : public GetRestRegionsTest {
  protected:
