@@ -219,9 +219,11 @@ class MilpSolver {
     // A row of the continuous part is measured by its own coefficients; one left without any
     // by the whole row, so that the rounding of b - A_bin delta does not count against it.
     scales_ = glpk::rowScales(Ac_);
-    const Vector whole = glpk::rowScales(A);
-    for (Index i = 0; i < A.rows(); ++i)
-      if (scales_(i) == 0) scales_(i) = std::max(whole(i), std::abs(b(i)));
+    if ((scales_.array() == 0.0).any()) {
+      const Vector whole = glpk::rowScales(A);
+      for (Index i = 0; i < A.rows(); ++i)
+        if (scales_(i) == 0) scales_(i) = std::max(whole(i), std::abs(b(i)));
+    }
   }
 
   MilpResult result() {
@@ -295,19 +297,20 @@ class MilpSolver {
     ja_.assign(1, 0);
     ar_.assign(1, 0.0);
     for (Index i = 0; i < A_.rows(); ++i) {
-      if ((A_.row(i).array() == 0.0).all()) {
-        if (b_(i) < -glpk::rowTolerance) return false;
-        continue;
-      }
-      rhs_.push_back(b_(i));
-      rowOf_.push_back(i);
-      const int row = static_cast<int>(rhs_.size());
+      const int row = static_cast<int>(rhs_.size()) + 1;
+      const std::size_t before = ar_.size();
       for (Index k = 0; k < A_.cols(); ++k)
         if (A_(i, k) != 0.0) {
           ia_.push_back(row);
           ja_.push_back(static_cast<int>(k) + 1);
           ar_.push_back(A_(i, k));
         }
+      if (ar_.size() == before) {
+        if (b_(i) < -glpk::rowTolerance) return false;
+        continue;
+      }
+      rhs_.push_back(b_(i));
+      rowOf_.push_back(i);
     }
     for (Index k : bin_) binCols_.push_back(static_cast<int>(k) + 1);
     cutIdx_.assign(1, 0);
