@@ -3,6 +3,7 @@
 #include <glpk.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace tessela::glpk {
 
@@ -17,9 +18,11 @@ const ScaleFactors* ScaleMemo::find(const Rows& rows) const {
   const auto count = static_cast<std::size_t>(rows.nnz) + 1;
   for (const Entry& e : entries_) {
     if (!e.used || e.m != rows.m || e.n != rows.n || e.ar.size() != count) continue;
-    if (std::equal(e.ar.begin(), e.ar.end(), rows.ar) &&
-        std::equal(e.ia.begin(), e.ia.end(), rows.ia) &&
-        std::equal(e.ja.begin(), e.ja.end(), rows.ja))
+    // From the last triplet: problems that differ, differ in their last rows (the region's).
+    const auto last = [count](const auto* p) { return std::reverse_iterator(p + count); };
+    if (std::equal(e.ar.rbegin(), e.ar.rend(), last(rows.ar)) &&
+        std::equal(e.ja.rbegin(), e.ja.rend(), last(rows.ja)) &&
+        std::equal(e.ia.rbegin(), e.ia.rend(), last(rows.ia)))
       return &e.factors;
   }
   return nullptr;
