@@ -1,7 +1,8 @@
 // Peak memory of one conversion per model, each in a child process of its own so that one
 // model's peak does not hide another's: the growth of the resident set from just before the
 // call to its peak (getrusage), per 1000 regions, and the heap still in use after the call
-// with the result held (mallinfo2). Usage: memory_probe [model names...] (default: all).
+// with the result held (mallinfo2). Usage: memory_probe [--threads=N] [model names...]
+// (default: all models, on the machine's cores).
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,14 +44,16 @@ long peakKib() {
   return u.ru_maxrss;
 }
 
-void probe(const BenchModel& m) {
+void probe(const BenchModel& m, int threads) {
   NullBuffer nothing;
   std::ostream sink(&nothing);
   tessela::EmbeddedHost host(sink);
   const long before = residentKib();
   const std::size_t heapBefore = mallinfo2().uordblks;
   const auto start = std::chrono::steady_clock::now();
-  const auto out = tessela::gateway::callTessela(host, 1, {m.S, m.xmax, m.umax});
+  Array options = Array::record();
+  if (threads > 0) options.setField("threads", Array::scalar(threads));
+  const auto out = tessela::gateway::callTessela(host, 1, {m.S, m.xmax, m.umax, options});
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double heldMib =
@@ -65,7 +68,15 @@ void probe(const BenchModel& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::set<std::string> wanted(argv + 1, argv + argc);
+  std::set<std::string> wanted;
+  int threads = 0;
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    if (arg.rfind("--threads=", 0) == 0)
+      threads = std::stoi(arg.substr(10));
+    else
+      wanted.insert(arg);
+  }
   std::printf("%-20s %8s %9s %12s %14s %12s\n", "model", "regions", "seconds", "peak+ MiB",
               "MiB/1000 reg", "held MiB");
   std::fflush(stdout);
@@ -74,7 +85,7 @@ int main(int argc, char** argv) {
     if (!wanted.empty() && !wanted.count(m.name)) continue;
     const pid_t child = fork();
     if (child == 0) {
-      probe(m);
+      probe(m, threads);
       std::_Exit(0);
     }
     int status = 0;
