@@ -63,11 +63,11 @@ class Context {
   // name is one of the library's own; otherwise the call goes through the host by name.
   LpResult lpsolve(const Matrix& c, const Matrix& A, const Vector& b, const Vector& x0,
                    double lpsolver);
-  // The solver's walk over the redundancy LPs of A x <= b when the host's lpsolve is one of
-  // the library's own and has one; null otherwise.
   // True when the host's lpsolve is a native function whose calls have no effect beyond
   // their answers (the library's own): an LP proven from its rows may then be left unsolved.
   bool lpsolveMayBeSpared();
+  // The solver's walk over the redundancy LPs of A x <= b when the host's lpsolve is one of
+  // the library's own and has one; null otherwise.
   std::unique_ptr<LpWalk> lpWalk(const Matrix& A, const Vector& b, const Vector& x0,
                                  double lpsolver);
   MilpResult miqp3_naf(const Matrix& H, const Vector& f, const Matrix& A, const Vector& b,

@@ -34,8 +34,8 @@ ParallelRows::ParallelRows(const Matrix& A, const Vector& b)
   std::vector<Index> order;
   for (Index i = 0; i < A.rows(); ++i) {
     size[static_cast<std::size_t>(i)] = normInfRow(A, i);
-    if (size[static_cast<std::size_t>(i)] > 0 && std::isfinite(size[static_cast<std::size_t>(i)]))
-      order.push_back(i);
+    const double s = size[static_cast<std::size_t>(i)];
+    if (s > 0 && std::isfinite(s)) order.push_back(i);
   }
   auto direction = [&](Index i, Index k) { return A(i, k) / size[static_cast<std::size_t>(i)]; };
   std::sort(order.begin(), order.end(), [&](Index p, Index q) {
@@ -77,7 +77,8 @@ bool dominates(const Matrix& A, const Vector& b, Index i, Index j, double remove
   if (!(si > 0) || !(sj > 0)) return false;
   const double t = sj / si;
   double residual = 0;
-  for (Index k = 0; k < A.cols(); ++k) residual = std::max(residual, std::abs(A(j, k) - t * A(i, k)));
+  for (Index k = 0; k < A.cols(); ++k)
+    residual = std::max(residual, std::abs(A(j, k) - t * A(i, k)));
   if (!(residual <= parallelTolerance * sj)) return false;
   const double margin = proofMargin * (std::abs(b(j)) + t * std::abs(b(i)) + sj);
   return t * b(i) <= b(j) + removetol - margin;

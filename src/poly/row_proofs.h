@@ -15,16 +15,16 @@ class ParallelRows {
   // The rows in their current order; positions move up as rows are removed.
   ParallelRows(const Matrix& A, const Vector& b);
   void remove(Index position);
-  // True when another present row dominates it (see dominates): the LP of row j then gives
-  // at most removetol, whatever else is present.
+  // True when another present row dominates the row at `position` (see dominates): its LP
+  // then gives at most removetol, whatever else is present.
   bool dominated(Index position, double removetol) const;
 
  private:
   const Matrix& A_;
   const Vector& b_;
-  std::vector<Index> rows_;             // the rows present, in order, as indices into A
-  std::vector<Index> group_;            // per row of A: its group, -1 for a row of zeros
-  std::vector<char> present_;           // per row of A
+  std::vector<Index> rows_;                  // the rows present, in order, as indices into A
+  std::vector<Index> group_;                 // per row of A: its group, -1 for a row of zeros
+  std::vector<char> present_;                // per row of A
   std::vector<std::vector<Index>> members_;  // per group: its rows
 };
 
@@ -37,7 +37,7 @@ bool dominatedByAnother(const Matrix& A, const Vector& b, Index j, double remove
 
 // True when the row's own normal is a ray of the other rows of A (A_i A_j' <= 0 for each,
 // beyond the rounding of the product, or every term of it zero): A_j x has no maximum over
-// them, so the row cuts.
+// them when they hold a point, so the row cuts.
 bool normalIsRay(const Matrix& A, Index j);
 
 }  // namespace tessela
