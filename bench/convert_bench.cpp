@@ -3,8 +3,9 @@
 //   convert/<model>  the host as a user has it: wall time, regions and the library's counters
 //                    REGiter, MILPiter, LPiter;
 //   solvers/<model>  lpsolve and miqp3_naf replaced by timed wrappers of the same GLPK
-//                    functions: every LP and MILP solved (not only those LPiter counts), the
-//                    time per LP inside lpsolve and the share of the wall time inside GLPK.
+//                    functions (with the same walks): every LP and MILP solved (not only those
+//                    LPiter counts, and not those settled from the rows), the time per LP
+//                    inside lpsolve and the share of the wall time inside GLPK.
 // convert/<model>/threads:N runs the exploration on N threads (1, 2, 4, 8 and the machine's
 // cores) and reports its speed-up over the model's one-thread run. The solvers family replaces
 // the host's solver functions, which keeps the exploration sequential.
@@ -32,19 +33,43 @@ struct SolverClock {
   long calls = 0;
 };
 
+// Adds the time of its scope to the clock, and one call unless `counted` is false.
 class Stopwatch {
  public:
-  explicit Stopwatch(SolverClock& c) : clock_(c), start_(Clock::now()) {}
+  explicit Stopwatch(SolverClock& c, bool counted = true)
+      : clock_(c), counted_(counted), start_(Clock::now()) {}
   ~Stopwatch() {
     clock_.seconds += std::chrono::duration<double>(Clock::now() - start_).count();
-    ++clock_.calls;
+    if (counted_) ++clock_.calls;
   }
 
  private:
   SolverClock& clock_;
+  bool counted_;
   Clock::time_point start_;
 };
 
+// The library's walk, timed: an LP that a walk settles from the rows is not solved, so it is
+// neither counted nor timed.
+class TimedWalk : public LpWalk {
+ public:
+  TimedWalk(SolverClock& c, std::unique_ptr<LpWalk> inner) : clock_(c), inner_(std::move(inner)) {}
+  LpResult solveWithout(Index j, const RowVector& cost) override {
+    Stopwatch w(clock_);
+    return inner_->solveWithout(j, cost);
+  }
+  void removeRow(Index j) override {
+    Stopwatch w(clock_, false);
+    inner_->removeRow(j);
+  }
+
+ private:
+  SolverClock& clock_;
+  std::unique_ptr<LpWalk> inner_;
+};
+
+// The library's lpsolve, timed, with its walks and the LPs they spare: the LPs the
+// conversion really solves.
 class TimedLpsolve : public LpsolveFunction {
  public:
   explicit TimedLpsolve(SolverClock& c) : clock_(c), inner_(makeGlpkLpsolve()) {}
@@ -53,6 +78,13 @@ class TimedLpsolve : public LpsolveFunction {
     Stopwatch w(clock_);
     return inner_->solve(c, A, b, x0, lpsolver);
   }
+  std::unique_ptr<LpWalk> walk(const Matrix& A, const Vector& b, const Vector& x0,
+                               double lpsolver) override {
+    std::unique_ptr<LpWalk> inner = inner_->walk(A, b, x0, lpsolver);
+    if (!inner) return nullptr;
+    return std::make_unique<TimedWalk>(clock_, std::move(inner));
+  }
+  bool mayBeSpared() const override { return true; }
 
  private:
   SolverClock& clock_;
