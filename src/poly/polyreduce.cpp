@@ -75,10 +75,11 @@ bool walkRows(Context& ctx, PolyreduceResult& r, double lpsolver, double removet
   // The library's own lpsolve solves the walk's LPs on one problem; any other is called.
   const std::unique_ptr<LpWalk> walk = ctx.lpWalk(r.At, r.Bt, r.x0, lpsolver);
   // Only with the library's own solver: a replaced lpsolve is called for every row.
-  const Matrix input = walk ? r.At : Matrix();
-  const Vector inputB = walk ? r.Bt : Vector();
+  const bool proofs = walk && ctx.lpsolveMayBeSpared();
+  const Matrix input = proofs ? r.At : Matrix();
+  const Vector inputB = proofs ? r.Bt : Vector();
   const std::unique_ptr<ParallelRows> parallel =
-      walk ? std::make_unique<ParallelRows>(input, inputB) : nullptr;
+      proofs ? std::make_unique<ParallelRows>(input, inputB) : nullptr;
   std::vector<double> scales(static_cast<std::size_t>(r.Bt.size()));
   for (Index i = 0; i < r.Bt.size(); ++i)
     scales[static_cast<std::size_t>(i)] = normInf(r.At.row(i));

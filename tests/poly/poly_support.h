@@ -37,6 +37,23 @@ class RecordingLpsolve : public LpsolveFunction {
   std::shared_ptr<LpsolveFunction> real_ = makeGlpkLpsolve();
 };
 
+// The library's GLPK lpsolve with its walks, but without leave to spare an LP: every LP of a
+// walk is solved on the walk's problem, none is settled from the rows.
+class WalkingLpsolve : public LpsolveFunction {
+ public:
+  LpResult solve(const Matrix& c, const Matrix& A, const Vector& b, const Vector& x0,
+                 double lpsolver) override {
+    return real_->solve(c, A, b, x0, lpsolver);
+  }
+  std::unique_ptr<LpWalk> walk(const Matrix& A, const Vector& b, const Vector& x0,
+                               double lpsolver) override {
+    return real_->walk(A, b, x0, lpsolver);
+  }
+
+ private:
+  std::shared_ptr<LpsolveFunction> real_ = makeGlpkLpsolve();
+};
+
 // Answers each call with the next scripted result (xopt sized to the cost when left empty);
 // fails the call when the script is exhausted.
 class ScriptedLpsolve : public LpsolveFunction {

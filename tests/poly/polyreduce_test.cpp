@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <random>
 #include <sstream>
 
 #include "hostapi/error.h"
@@ -191,6 +192,60 @@ INSTANTIATE_TEST_SUITE_P(
                        -1, 0.5,   // a facet whose normal meets no other row's at an acute angle
                        0, 2}),    // y <= 1 again, scaled
                   vec({1, 1, 4, 3, 10, 2})}));
+
+// A polyhedron in 2 or 3 dimensions whose rows come from few directions: scaled copies,
+// exact copies, copies moved by rounding-sized offsets, looser and tighter parallels, rows
+// through a vertex, and an unbounded direction in some.
+std::pair<Matrix, Vector> parallelRich(unsigned seed) {
+  std::mt19937 gen(seed);
+  auto uniform = [&gen](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(gen);
+  };
+  const Index n = 2 + static_cast<Index>(gen() % 2u);
+  const int directions = 3 + static_cast<int>(gen() % 4u);
+  Matrix D(directions, n);
+  for (int d = 0; d < directions; ++d)
+    for (Index k = 0; k < n; ++k) D(d, k) = std::round(uniform(-4, 4)) / 2;
+  const Index m = 8 + static_cast<Index>(gen() % 16u);
+  Matrix A(m, n);
+  Vector b(m);
+  for (Index i = 0; i < m; ++i) {
+    const int d = static_cast<int>(gen() % static_cast<unsigned>(directions));
+    const double scale =
+        std::ldexp(1.0, static_cast<int>(gen() % 5u) - 2) * (gen() % 3u == 0 ? 3 : 1);
+    A.row(i) = scale * D.row(d);
+    double offset = 1 + std::round(uniform(0, 4));
+    switch (gen() % 4u) {
+      case 0: offset += 1e-12 * uniform(-1, 1); break;
+      case 1: offset += uniform(0, 1e-3); break;
+      default: break;
+    }
+    b(i) = scale * offset;
+  }
+  return {A, b};
+}
+
+class ParallelRich : public PolyreduceTest, public ::testing::WithParamInterface<unsigned> {};
+
+// Every proof from the rows must give what the walk's LPs give, on polyhedra made to hold
+// many near-ties (copies, rows through vertices): the library's own lpsolve settles what it
+// proves, the walking one solves every LP on the same walk.
+TEST_P(ParallelRich, ProofsGiveWhatTheWalksLpsGive) {
+  const auto [A, b] = parallelRich(GetParam());
+  std::ostringstream text;
+  EmbeddedHost ownHost(text), walkingHost(text);
+  testing::install(walkingHost, std::make_shared<testing::WalkingLpsolve>());
+  Context own(ownHost), walking(walkingHost);
+  for (double code : {0.0, 1.0}) {
+    const PolyreduceResult solved = polyreduce(walking, A, b, code);
+    const PolyreduceResult settled = polyreduce(own, A, b, code);
+    EXPECT_EQ(settled.keptrows, solved.keptrows) << "solver code " << code;
+    EXPECT_EQ(settled.isemptypoly, solved.isemptypoly);
+    EXPECT_EQ(settled.lpsolved, solved.lpsolved);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ParallelRich, ::testing::Range(1u, 301u));
 
 TEST_F(PolyreduceTest, EmptySetReturnsAllRowsAfterOneLp) {
   const PolyreduceResult r = polyreduce(ctx, mat(2, 1, {1, -1}), vec({0, -1}));
