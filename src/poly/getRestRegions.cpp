@@ -55,7 +55,8 @@ FacetWalk::FacetWalk(Context& ctx, const Matrix& startCRA, const Vector& startCR
     : embeddedCRA_(embeddedCRA),
       embeddedCRb_(embeddedCRb),
       tighteps_(tighteps),
-      lpsolver_(lpsolver) {
+      lpsolver_(lpsolver),
+      spare_(ctx.lpsolveMayBeSpared() && !ctx.debugOn()) {
   if (ctx.debugOn())
     validate(ctx, startCRA, startCRb, embeddedCRA, embeddedCRb, lpsolver, nargin, nargout);
   // An outer region with no rows takes its dimension from the facets.
@@ -69,8 +70,7 @@ std::optional<RestRegion> FacetWalk::step(Context& ctx, Index i) {
   startCRb_ = withTopEntry(embeddedCRb_(i), startCRb_);
   // A facet that a parallel row of the outer region keeps inside (a row the inner region took
   // from it, mostly) is redundant, or the outer rows are empty: either way its LP says non-zero.
-  const bool inside = ctx.lpsolveMayBeSpared() && !ctx.debugOn() &&
-                      dominatedByAnother(startCRA_, startCRb_, 0, redundantWithin);
+  const bool inside = spare_ && dominatedByAnother(startCRA_, startCRb_, 0, redundantWithin);
   if (inside || isRedundantRow(ctx, startCRA_, startCRb_, 1, lpsolver_) != 0) {
     startCRA_ = startCRA_.bottomRows(startCRA_.rows() - 1).eval();
     startCRb_ = startCRb_.tail(startCRb_.size() - 1).eval();

@@ -34,6 +34,7 @@ class FacetWalk {
   const Vector& embeddedCRb_;
   double tighteps_;
   double lpsolver_;
+  bool spare_;  // a facet a parallel outer row keeps inside needs no LP (the library's lpsolve)
 };
 
 // The part of the outer region outside the inner one, split facet by facet into disjoint

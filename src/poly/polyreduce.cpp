@@ -75,11 +75,8 @@ bool walkRows(Context& ctx, PolyreduceResult& r, double lpsolver, double removet
   // The library's own lpsolve solves the walk's LPs on one problem; any other is called.
   const std::unique_ptr<LpWalk> walk = ctx.lpWalk(r.At, r.Bt, r.x0, lpsolver);
   // Only with the library's own solver: a replaced lpsolve is called for every row.
-  const bool proofs = walk && ctx.lpsolveMayBeSpared();
-  const Matrix input = proofs ? r.At : Matrix();
-  const Vector inputB = proofs ? r.Bt : Vector();
   const std::unique_ptr<ParallelRows> parallel =
-      proofs ? std::make_unique<ParallelRows>(input, inputB) : nullptr;
+      walk && ctx.lpsolveMayBeSpared() ? std::make_unique<ParallelRows>(r.At, r.Bt) : nullptr;
   std::vector<double> scales(static_cast<std::size_t>(r.Bt.size()));
   for (Index i = 0; i < r.Bt.size(); ++i)
     scales[static_cast<std::size_t>(i)] = normInf(r.At.row(i));

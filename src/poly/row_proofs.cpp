@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace tessela {
 
@@ -21,25 +22,37 @@ double normInfRow(const Matrix& A, Index i) {
   for (Index k = 0; k < A.cols(); ++k) m = std::max(m, std::abs(A(i, k)));
   return m;
 }
+
+// dominates, with si and sj the rows' norms.
+bool dominatesSized(const Matrix& A, const Vector& b, Index i, Index j, double si, double sj,
+                    double removetol) {
+  if (!(si > 0) || !(sj > 0)) return false;
+  const double t = sj / si;
+  double residual = 0;
+  for (Index k = 0; k < A.cols(); ++k)
+    residual = std::max(residual, std::abs(A(j, k) - t * A(i, k)));
+  if (!(residual <= parallelTolerance * sj)) return false;
+  const double margin = proofMargin * (std::abs(b(j)) + t * std::abs(b(i)) + sj);
+  return t * b(i) <= b(j) + removetol - margin;
+}
 }  // namespace
 
-ParallelRows::ParallelRows(const Matrix& A, const Vector& b)
-    : A_(A),
-      b_(b),
-      rows_(static_cast<std::size_t>(A.rows())),
-      group_(static_cast<std::size_t>(A.rows()), -1),
-      present_(static_cast<std::size_t>(A.rows()), 1) {
-  std::vector<double> size(static_cast<std::size_t>(A.rows()));
+ParallelRows::ParallelRows(Matrix A, Vector b)
+    : A_(std::move(A)),
+      b_(std::move(b)),
+      size_(static_cast<std::size_t>(A_.rows())),
+      rows_(static_cast<std::size_t>(A_.rows())),
+      group_(static_cast<std::size_t>(A_.rows()), -1),
+      present_(static_cast<std::size_t>(A_.rows()), 1) {
   std::iota(rows_.begin(), rows_.end(), Index{0});
   std::vector<Index> order;
-  for (Index i = 0; i < A.rows(); ++i) {
-    size[static_cast<std::size_t>(i)] = normInfRow(A, i);
-    const double s = size[static_cast<std::size_t>(i)];
+  for (Index i = 0; i < A_.rows(); ++i) {
+    const double s = size_[static_cast<std::size_t>(i)] = normInfRow(A_, i);
     if (s > 0 && std::isfinite(s)) order.push_back(i);
   }
-  auto direction = [&](Index i, Index k) { return A(i, k) / size[static_cast<std::size_t>(i)]; };
+  auto direction = [&](Index i, Index k) { return A_(i, k) / size_[static_cast<std::size_t>(i)]; };
   std::sort(order.begin(), order.end(), [&](Index p, Index q) {
-    for (Index k = 0; k < A.cols(); ++k) {
+    for (Index k = 0; k < A_.cols(); ++k) {
       const double dp = direction(p, k), dq = direction(q, k);
       if (dp != dq) return dp < dq;
     }
@@ -48,7 +61,7 @@ ParallelRows::ParallelRows(const Matrix& A, const Vector& b)
   Index previous = -1;
   for (Index i : order) {
     bool same = previous >= 0;
-    for (Index k = 0; same && k < A.cols(); ++k)
+    for (Index k = 0; same && k < A_.cols(); ++k)
       same = std::abs(direction(i, k) - direction(previous, k)) <= sameDirection;
     if (!same) members_.emplace_back();
     members_.back().push_back(i);
@@ -67,21 +80,15 @@ bool ParallelRows::dominated(Index position, double removetol) const {
   const Index g = group_[static_cast<std::size_t>(j)];
   if (g < 0) return false;
   for (Index i : members_[static_cast<std::size_t>(g)])
-    if (i != j && present_[static_cast<std::size_t>(i)] && dominates(A_, b_, i, j, removetol))
+    if (i != j && present_[static_cast<std::size_t>(i)] &&
+        dominatesSized(A_, b_, i, j, size_[static_cast<std::size_t>(i)],
+                       size_[static_cast<std::size_t>(j)], removetol))
       return true;
   return false;
 }
 
 bool dominates(const Matrix& A, const Vector& b, Index i, Index j, double removetol) {
-  const double si = normInfRow(A, i), sj = normInfRow(A, j);
-  if (!(si > 0) || !(sj > 0)) return false;
-  const double t = sj / si;
-  double residual = 0;
-  for (Index k = 0; k < A.cols(); ++k)
-    residual = std::max(residual, std::abs(A(j, k) - t * A(i, k)));
-  if (!(residual <= parallelTolerance * sj)) return false;
-  const double margin = proofMargin * (std::abs(b(j)) + t * std::abs(b(i)) + sj);
-  return t * b(i) <= b(j) + removetol - margin;
+  return dominatesSized(A, b, i, j, normInfRow(A, i), normInfRow(A, j), removetol);
 }
 
 bool dominatedByAnother(const Matrix& A, const Vector& b, Index j, double removetol) {

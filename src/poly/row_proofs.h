@@ -12,16 +12,17 @@ namespace tessela {
 // redundant is a present row of the same direction whose half-space lies inside its own.
 class ParallelRows {
  public:
-  // The rows in their current order; positions move up as rows are removed.
-  ParallelRows(const Matrix& A, const Vector& b);
+  // A copy of the rows in their current order; positions move up as rows are removed.
+  ParallelRows(Matrix A, Vector b);
   void remove(Index position);
   // True when another present row dominates the row at `position` (see dominates): its LP
   // then gives at most removetol, whatever else is present.
   bool dominated(Index position, double removetol) const;
 
  private:
-  const Matrix& A_;
-  const Vector& b_;
+  Matrix A_;
+  Vector b_;
+  std::vector<double> size_;                 // per row of A: norm(A_i, inf)
   std::vector<Index> rows_;                  // the rows present, in order, as indices into A
   std::vector<Index> group_;                 // per row of A: its group, -1 for a row of zeros
   std::vector<char> present_;                // per row of A
