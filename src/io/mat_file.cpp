@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "hostapi/error.h"
+#include "io/input_file.h"
 #include "io/mat_layout.h"
 
 namespace tessela::io {
@@ -76,7 +77,8 @@ MatFile openForReading(const std::string& path, bool checked = true) {
   installMatioLog();
   // Opening a v7.3 file already runs the HDF5 library on it, and opening any other file that
   // has no v5 header reads it as v4: check both before matio opens them.
-  if (checked && std::ifstream(path)) {
+  if (checked) {
+    requireInputFile(path);
     if (hasV73Header(path)) requireSoundV73(path, [&] { readWholeFile(path); });
     if (!hasV5Header(path))
       if (const std::string problem = v4LayoutProblem(path); !problem.empty())

@@ -2,30 +2,27 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
 
 #include "hostapi/error.h"
+#include "io/input_file.h"
 
 namespace tessela::io {
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using Bytes = std::string;
 
 [[noreturn]] void fail(const std::string& path, const std::string& problem) {
   throw Error(path + ": " + problem);
 }
 
-Bytes readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::uint32_t word(const Bytes& b, std::size_t at, bool swapped) {
-  const std::uint32_t b0 = b[at], b1 = b[at + 1], b2 = b[at + 2], b3 = b[at + 3];
+  const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[k])); };
+  const std::uint32_t b0 = byte(at), b1 = byte(at + 1), b2 = byte(at + 2), b3 = byte(at + 3);
   return swapped ? (b0 << 24 | b1 << 16 | b2 << 8 | b3) : (b3 << 24 | b2 << 16 | b1 << 8 | b0);
 }
 
@@ -159,33 +156,51 @@ class V5Walker {
   bool swapped_;
 };
 
-// The variable inside an miCOMPRESSED element. Deflate shrinks data at most about 1032-fold,
-// so the inflated size stays within a bound of the file's size.
-Bytes inflateElement(const std::string& path, const Bytes& b, const Element& e) {
+// The variable inside an miCOMPRESSED element, inflated no further than the size its own tag
+// declares. `budget` is what the file may still inflate to: a variable declaring more is
+// refused before its data is inflated, so a small file cannot make the reader hold gigabytes.
+Bytes inflateElement(const std::string& path, const Bytes& b, const Element& e, bool swapped,
+                     std::uint64_t& budget) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) fail(path, "cannot be inflated (zlib failed to start)");
   Bytes out;
-  z.next_in = const_cast<unsigned char*>(b.data() + e.begin);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(b.data() + e.begin));
   z.avail_in = static_cast<uInt>(e.end - e.begin);
+  std::uint64_t wanted = 8;  // the tag first, then what it declares
+  bool tagRead = false;
   int status = Z_OK;
-  while (status == Z_OK) {
-    unsigned char chunk[16384];
-    z.next_out = chunk;
-    z.avail_out = sizeof chunk;
+  while (status == Z_OK && out.size() < wanted) {
+    char chunk[16384];
+    z.next_out = reinterpret_cast<Bytef*>(chunk);
+    z.avail_out = static_cast<uInt>(std::min<std::uint64_t>(sizeof chunk, wanted - out.size()));
+    const uInt room = z.avail_out;
     status = inflate(&z, Z_NO_FLUSH);
-    out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+    out.append(chunk, room - z.avail_out);
     if (status == Z_BUF_ERROR && z.avail_in == 0) break;  // cut stream: the walk judges the rest
+    if (!tagRead && out.size() >= 8) {
+      tagRead = true;
+      const std::uint32_t first = word(out, 0, swapped);
+      wanted = first >> 16 != 0 ? 8 : 8 + std::uint64_t{word(out, 4, swapped)};
+      if (wanted > budget) {
+        inflateEnd(&z);
+        fail(path, "declares a compressed variable of " + std::to_string(wanted) +
+                       " bytes, more than the limit of " + inputLimitText() +
+                       " that a MAT-file may inflate to");
+      }
+    }
   }
   inflateEnd(&z);
   if (status != Z_STREAM_END && status != Z_BUF_ERROR && status != Z_OK)
     fail(path, "is damaged (a compressed variable does not inflate)");
+  budget -= std::min<std::uint64_t>(budget, out.size());
   return out;
 }
 
 }  // namespace
 
 void requireSoundV5(const std::string& path) {
-  const Bytes b = readAll(path);
+  const Bytes b = readInputFile(path);
+  std::uint64_t budget = maxInputBytes;
   if (b.size() < 128) fail(path, "is truncated (it ends inside the MAT-file header)");
   const bool swapped = b[126] == 'M' && b[127] == 'I';
   const V5Walker file(path, b, swapped);
@@ -201,7 +216,7 @@ void requireSoundV5(const std::string& path) {
     const Element e = file.element(pos, b.size());
     if (e.type == miMATRIX) file.matrix(e.begin, e.end, 0);
     if (e.type == miCOMPRESSED) {
-      const Bytes inner = inflateElement(path, b, e);
+      const Bytes inner = inflateElement(path, b, e, swapped, budget);
       const V5Walker variable(path, inner, swapped);
       const Element m = variable.element(0, inner.size());
       if (m.type == miMATRIX) variable.matrix(m.begin, m.end, 0);
@@ -230,7 +245,7 @@ bool hasV5Header(const std::string& path) { return headerVersion(path) != 0; }
 bool hasV73Header(const std::string& path) { return headerVersion(path) == 0x0200; }
 
 std::string v4LayoutProblem(const std::string& path) {
-  const Bytes b = readAll(path);
+  const Bytes b = readInputFile(path);
   std::uint64_t pos = 0;
   while (pos < b.size()) {
     if (pos + 20 > b.size()) return "it ends inside the header of a variable";

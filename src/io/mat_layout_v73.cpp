@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "hostapi/error.h"
+#include "io/input_file.h"
 #include "io/mat_layout.h"
 
 namespace tessela::io {
@@ -74,8 +76,8 @@ herr_t visitObject(hid_t parent, const char* name, const H5O_info_t* info, void*
 // when the caller may read the file (errors of the read itself are the caller's to report).
 std::string probe(const std::string& path, const std::function<void()>& readWhole) {
   Census census;
-  // Deflate shrinks data at most about 1032-fold.
-  census.limit = 1100 * std::filesystem::file_size(path) + 4096;
+  // Deflate shrinks data at most about 1032-fold; nothing may inflate beyond the readers' limit.
+  census.limit = std::min<std::uint64_t>(1100 * std::filesystem::file_size(path) + 4096, maxInputBytes);
   const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
   if (file >= 0) {
     H5Ovisit(file, H5_INDEX_NAME, H5_ITER_NATIVE, visitObject, &census);

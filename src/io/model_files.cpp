@@ -10,6 +10,7 @@
 #include "hostapi/constants.h"
 #include "hostapi/error.h"
 #include "io/atomic_file.h"
+#include "io/input_file.h"
 #include "io/json_text.h"
 #include "io/json_value.h"
 
@@ -78,9 +79,6 @@ Array readJsonRecord(const std::string& path, const std::string& key, const std:
 }
 
 Array withFileName(const std::string& path, const auto& read) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    throw Error(path + ": is a directory; give a model or result file (.mat or .json)");
   try {
     return read();
   } catch (const Error& e) {
@@ -96,13 +94,7 @@ FileFormat formatOf(const std::string& path) {
   return endsWith(lower(path), ".json") ? FileFormat::Json : FileFormat::Mat;
 }
 
-std::string readTextFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw Error(path + ": cannot be opened (" + std::strerror(errno) + ")");
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string readTextFile(const std::string& path) { return readInputFile(path); }
 
 Array readModelRecord(const std::string& path, const std::string& var) {
   return withFileName(path, [&] {

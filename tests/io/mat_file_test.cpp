@@ -111,7 +111,7 @@ TEST_F(MatFileTest, UnreadableFilesNameTheFileAndTheProblem) {
     std::string file, var, message;
   };
   const Case cases[] = {
-      {path("absent.mat"), "S", path("absent.mat") + ": cannot be read as a MAT-file"},
+      {path("absent.mat"), "S", path("absent.mat") + ": cannot be opened (No such file or directory)"},
       {text, "S", text + ": cannot be read as a MAT-file"},
       {good, "Q", good + ": has no variable 'Q'"},
       {cuts[0], "S", cuts[0] + ": is truncated"},
@@ -235,6 +235,13 @@ TEST_F(MatFileTest, DamagedFilesAreRefusedBeforeTheyAreRead) {
        [](const std::string& f) {
          writeMatFile(f, {{"S", Array::scalar(1)}}, MatVersion::v7);
          patchCompressed(f, [](Bytes& b) { patch(b, oneByOne, hugeByOne); });
+       }},
+      // 2 GB of zeros deflate to 2 MB: the tag's size is refused before anything is inflated.
+      {"inflates-past-limit-v7.mat", "declares a compressed variable of 2147483656 bytes, more than "
+       "the limit of 1 GiB (1073741824 bytes) that a MAT-file may inflate to",
+       [](const std::string& f) {
+         writeMatFile(f, {{"S", Array::scalar(1)}}, MatVersion::v7);
+         patchCompressed(f, [](Bytes& b) { le32(b, 4, 0x80000000u); });
        }},
       {"huge-v73.mat", "declares more data than the file could hold", writeHugeV73},
       // A mutated v7.3 file on which libhdf5 itself crashes (found by the MAT reader's fuzzer).

@@ -1,11 +1,13 @@
 #include "io/model_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "hostapi/error.h"
+#include "io/input_file.h"
 #include "io/json_text.h"
 
 namespace tessela::io {
@@ -96,6 +98,32 @@ TEST_F(ModelFilesTest, JsonModelErrorsNameFileFieldAndProblem) {
   EXPECT_EQ(errorOf([&] { readModel(dir.string()); }),
             dir.string() + ": is a directory; give a model or result file (.mat or .json)");
   EXPECT_NE(errorOf([&] { readPwa(dir.string()); }).find(": is a directory;"), std::string::npos);
+}
+
+// Devices, FIFOs and files beyond the limit are refused by name before a byte is read (a
+// reader of /dev/zero or of a FIFO would otherwise wait or grow without end).
+TEST_F(ModelFilesTest, OnlyRegularFilesWithinTheLimitAreRead) {
+  ASSERT_EQ(mkfifo(path("fifo.json").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(path("fifo.mat").c_str(), 0600), 0);
+  for (const char* name : {"big.json", "big.mat"}) {
+    std::ofstream(path(name)) << "x";
+    fs::resize_file(path(name), maxInputBytes + 1);  // sparse: no disk space taken
+  }
+  const std::string fifo = ", not a regular file; the readers take model and result files only";
+  const std::string big = ": has 1073741825 bytes, more than the limit of 1 GiB (1073741824 bytes)";
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/zero", "/dev/zero: is a character device" + fifo},
+      {"/dev/null", "/dev/null: is a character device" + fifo},
+      {path("fifo.json"), path("fifo.json") + ": is a FIFO (named pipe)" + fifo},
+      {path("fifo.mat"), path("fifo.mat") + ": is a FIFO (named pipe)" + fifo},
+      {path("big.json"), path("big.json") + big},
+      {path("big.mat"), path("big.mat") + big},
+  };
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(errorOf([&] { readModel(file); }).rfind(message, 0), 0u) << errorOf([&] { readModel(file); });
+    EXPECT_EQ(errorOf([&] { readPwa(file); }).rfind(message, 0), 0u);
+  }
 }
 
 TEST_F(ModelFilesTest, MatModelIsTheNamedTheSOrTheOnlyStruct) {

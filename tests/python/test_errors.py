@@ -31,6 +31,9 @@ def coulomb(**changes):
 @pytest.mark.parametrize("S, message", [
     (coulomb(E2=...), "The MLD system record S has no field 'E2'."),
     (coulomb(E3=np.zeros((0, 0))), "S.E3 must be 4-by-0 (ne-by-nz), but is 0-by-0."),
+    # Refused before its 80 GB would be copied (a view of one number: nothing is allocated).
+    (coulomb(E3=np.broadcast_to(0.0, (100000, 100000))),
+     "S.E3 must be 4-by-0 (ne-by-nz), but is 100000-by-100000."),
     (coulomb(A=[[1, np.nan], [0, 1]]), "S.A contains NaN or Inf entries."),
     (coulomb(E5=[0, np.inf, 0, 0]), "S.E5 contains NaN or Inf entries."),
     (coulomb(nx=2.5), "S.nx must be a non-negative whole number, not 2.5."),
@@ -39,7 +42,7 @@ def coulomb(**changes):
     (coulomb(A=np.eye(2) * 1j), "S.A must be a real double matrix, not a complex array."),
     (coulomb(A=np.zeros((2, 2, 1))), "S.A must be a matrix, not an array of 3 dimensions."),
     (42, "The MLD system S must be a dict, a tessela.MldSystem or a file name, not a value of type int."),
-], ids=["missing field", "empty of the wrong shape", "NaN", "Inf", "fraction", "sum", "text",
+], ids=["missing field", "empty of the wrong shape", "huge of the wrong shape", "NaN", "Inf", "fraction", "sum", "text",
         "complex", "3-D", "not a record"])
 def test_model_faults_are_named(S, message):
     with pytest.raises(tessela.Error) as raised:
@@ -71,6 +74,12 @@ def test_argument_faults_are_named(arguments, message):
 def test_a_missing_file_is_named():
     with pytest.raises(tessela.Error, match="^nope.json: cannot be opened"):
         tessela.convert("nope.json")
+
+
+@pytest.mark.parametrize("read", [tessela.read_model, tessela.read_pwa])
+def test_a_device_is_refused_before_it_is_read(read):
+    with pytest.raises(tessela.Error, match="^/dev/zero: is a character device, not a regular file"):
+        read("/dev/zero")
 
 
 def test_missing_bounds_warn_u_first_then_x():

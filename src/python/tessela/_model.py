@@ -69,10 +69,13 @@ def _count(record: Mapping[str, Any], name: str) -> int | None:
     return int(number) if number is not None and number.is_integer() and number >= 0 else None
 
 
-def value_form(value: Any, place: str, shape: tuple[int, int] | None = None) -> Any:
+def value_form(value: Any, place: str, shape: tuple[int, int] | None = None,
+               required: str | None = None) -> Any:
     """The value as the extension takes it: None, bool, float, str, a dict, or a 2-D float64
     or bool array. A 1-D array becomes a row when `shape` is (1, n), else a column (as
-    scipy.io.loadmat(..., squeeze_me=True) flattens both); an empty one takes `shape`."""
+    scipy.io.loadmat(..., squeeze_me=True) flattens both); an empty one takes `shape`.
+    With `required` (the size's name, "ne-by-nz"), an array of another shape than `shape` is
+    refused with the library's message before its data is copied."""
     if value is None or isinstance(value, (bool, np.bool_)):
         return None if value is None else bool(value)
     if isinstance(value, str):
@@ -87,25 +90,25 @@ def value_form(value: Any, place: str, shape: tuple[int, int] | None = None) -> 
         raise Error(f"{place} must be a real double matrix: {e}") from None
     if array.dtype.kind == "c":
         raise Error(f"{place} must be a real double matrix, not a complex array.")
-    if array.dtype.kind == "b":
-        pass
-    elif array.dtype.kind in "iuf":
-        array = array.astype(np.float64)
-    else:
+    if array.dtype.kind not in "biuf":
         raise Error(f"{place} must be a real double matrix, not an array of {array.dtype}.")
+    if array.ndim > 2:
+        raise Error(f"{place} must be a matrix, not an array of {array.ndim} dimensions.")
     if array.ndim == 0:
         return bool(array) if array.dtype.kind == "b" else float(array)
     if array.ndim == 1:
         n = array.shape[0]
         if shape is not None and shape[0] == 1 and shape[1] == n:
-            return array.reshape(1, n)
-        if n == 0 and shape is not None:
+            array = array.reshape(1, n)
+        elif n == 0 and shape is not None:
             # loadmat(..., simplify_cells=True) makes every empty matrix 1-D, losing its shape.
-            return array.reshape(shape)
-        return array.reshape(n, 1)
-    if array.ndim > 2:
-        raise Error(f"{place} must be a matrix, not an array of {array.ndim} dimensions.")
-    return array
+            array = array.reshape(shape)
+        else:
+            array = array.reshape(n, 1)
+    if required is not None and shape is not None and array.shape != shape:
+        raise Error(f"{place} must be {shape[0]}-by-{shape[1]} ({required}), but is "
+                    f"{array.shape[0]}-by-{array.shape[1]}.")
+    return array if array.dtype.kind == "b" else array.astype(np.float64, copy=False)
 
 
 def as_record(S: ModelLike) -> dict[str, Any]:
@@ -124,13 +127,22 @@ def as_record(S: ModelLike) -> dict[str, Any]:
     for name in COUNTS:
         if name in record:
             out[name] = value_form(record[name], "S." + name)
+    # Sizes are checked here, before a large matrix is copied, only where the library would
+    # get that far: every count valid and the sums right.
+    counts = {name: _count(record, name) for name in COUNTS}
+    sized = (None not in counts.values() and counts["nx"] == counts["nxr"] + counts["nxb"]
+             and counts["nu"] == counts["nur"] + counts["nub"])
     for name, (rows, cols) in MATRICES.items():
         if name not in record:
             continue
         r, c = _count(record, rows), (1 if cols is None else _count(record, cols))
         shape = (r, c) if r is not None and c is not None else None
-        out[name] = value_form(record[name], "S." + name, shape)
+        required = None
+        if sized:
+            required = "a column of ne rows" if cols is None else f"{rows}-by-{cols}"
+        out[name] = value_form(record[name], "S." + name, shape, required)
     return out
+
 
 
 def mld_from_dict(d: Mapping[str, Any]) -> MldSystem:
