@@ -74,6 +74,13 @@ void requireSvgName(const std::string& path, const std::string& option) {
     throw UsageError(option + ": the picture file must end in .svg (the tool draws SVG only): " + path);
 }
 
+void requireOtherFile(const std::string& out, const std::string& option, const std::string& input,
+                      const std::string& what) {
+  if (!out.empty() && io::sameFile(out, input))
+    throw UsageError(option + ": " + out + " is the " + what + " " + input +
+                     "; writing it would replace the input, give another file");
+}
+
 std::optional<Vector> boundOption(const std::optional<std::string>& text, const std::string& option) {
   if (!text) return std::nullopt;
   try {

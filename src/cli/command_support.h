@@ -39,6 +39,11 @@ bool hasExtension(const std::string& path, const std::string& ext);
 // Pictures are SVG only: any other name given to `option` is a usage error.
 void requireSvgName(const std::string& path, const std::string& option);
 
+// An output (given by `option`) that is the same file as the input `input` (the `what`, "model
+// file") is a usage error: writing it would replace the input. Links and other names count.
+void requireOtherFile(const std::string& out, const std::string& option, const std::string& input,
+                      const std::string& what);
+
 // "--xmax" text to numbers; a bad list is a usage error.
 std::optional<Vector> boundOption(const std::optional<std::string>& text, const std::string& option);
 

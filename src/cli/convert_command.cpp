@@ -10,6 +10,7 @@
 #include "hostapi/constants.h"
 #include "hostapi/embedded_host.h"
 #include "hostapi/error.h"
+#include "io/atomic_file.h"
 #include "io/model_files.h"
 
 namespace tessela::cli {
@@ -97,6 +98,11 @@ int runConvert(const ConvertOptions& o) {
   if (!o.out.empty() && !hasExtension(o.out, ".mat") && !hasExtension(o.out, ".json"))
     throw UsageError("-o: the output file must end in .mat or .json: " + o.out);
   if (!o.plot.empty()) requireSvgName(o.plot, "--plot");
+  requireOtherFile(o.out, "-o", o.model, "model file");
+  requireOtherFile(o.plot, "--plot", o.model, "model file");
+  requireOtherFile(o.plot, "--plot", o.out, "output file");
+  for (const std::string& file : {o.out, o.plot})
+    if (!file.empty()) io::requireReplaceable(file);
   // The check's options are read even when no check runs, so that a bad one is not ignored.
   const CheckRequest checkAsked = checkRequest("--check", o.checkSamples.value_or("1"), o.seed,
                                                o.maxUncovered, o.solver.value_or("matlab"));

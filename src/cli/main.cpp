@@ -1,5 +1,8 @@
 // tessela: convert MLD model files into PWA systems, draw the partition, check the result.
 // Exit status: 0 success, 1 a failing file, conversion or check, 2 a usage mistake.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <regex>
@@ -21,9 +24,20 @@ std::string plainMessage(const CLI::Error& e) {
   return text;
 }
 
-}  // namespace
+// The exit status once standard output is flushed: a report or help text that could not be
+// written (a full disk, a closed pipe) is a failure with one line on stderr, not a success.
+int afterFlushingOutput(int status) {
+  std::cout.flush();
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (flushed && !std::ferror(stdout) && std::cout) return status;
+  const int error = errno;
+  std::cerr << "tessela: writing to standard output failed"
+            << (error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string()) << "\n";
+  return status == 0 ? 1 : status;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   using namespace tessela::cli;
   CLI::App app{"tessela - conversion of MLD hybrid systems into piecewise affine form"};
   app.set_version_flag("--version", "tessela " TESSELA_VERSION_TEXT);
@@ -71,3 +85,7 @@ int main(int argc, char** argv) {
   }
   return 2;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return afterFlushingOutput(run(argc, argv)); }

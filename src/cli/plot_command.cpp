@@ -1,5 +1,6 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "io/atomic_file.h"
 #include "io/model_files.h"
 
 namespace tessela::cli {
@@ -17,6 +18,8 @@ CLI::App* addPlotCommand(CLI::App& app, PlotOptions& o) {
 
 int runPlot(const PlotOptions& o) {
   requireSvgName(o.out, "-o");
+  requireOtherFile(o.out, "-o", o.pwa, "PWA file");
+  io::requireReplaceable(o.out);
   const std::optional<Vector> xmax = boundOption(o.xmax, "--xmax");
   const std::optional<Vector> umax = boundOption(o.umax, "--umax");
   const PwaSystem P = readingFile(o.pwa, [&] { return io::readPwa(o.pwa, o.var); });

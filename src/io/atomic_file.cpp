@@ -11,15 +11,27 @@
 #include <vector>
 
 #include "hostapi/error.h"
+#include "io/input_file.h"
 
 namespace tessela::io {
 
 namespace {
 
+// The permissions the written file gets: those of the file it replaces, else those of a new
+// file.
+mode_t targetMode(const std::string& target) {
+  requireReplaceable(target);
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
 // Removes the temporary file unless it was renamed into place.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::string& target) {
+  explicit TemporaryFile(const std::string& target) : mode_(targetMode(target)) {
     const std::filesystem::path p(target);
     const std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : ".";
     std::string pattern = (dir / ("." + p.filename().string() + ".tmpXXXXXX")).string();
@@ -41,20 +53,32 @@ class TemporaryFile {
   const std::string& path() const { return path_; }
 
   void renameTo(const std::string& target) {
-    // mkstemp makes the file private; give it the permissions a new file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(path_.c_str(), 0666 & ~mask);
+    // mkstemp makes the file private.
+    chmod(path_.c_str(), mode_);
     if (std::rename(path_.c_str(), target.c_str()) != 0)
       throw Error(target + ": cannot be replaced (" + std::strerror(errno) + ")");
     path_.clear();
   }
 
  private:
+  mode_t mode_;
   std::string path_;
 };
 
 }  // namespace
+
+void requireReplaceable(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    throw Error(path + ": is " + fileKind(info.st_mode) +
+                ", not a regular file; give the name of a new or a regular file to write");
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat x {}, y {};
+  return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+         x.st_ino == y.st_ino;
+}
 
 void replaceFile(const std::string& path, const std::function<void(const std::string&)>& write) {
   TemporaryFile tmp(path);

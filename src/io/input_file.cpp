@@ -17,19 +17,11 @@ namespace {
   throw Error(path + ": " + problem);
 }
 
-const char* kindOf(mode_t mode) {
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a file";
-}
-
 // Refuses what `info` describes unless it is a regular file within the limit.
 std::uint64_t checkedSize(const std::string& path, const struct stat& info) {
   if (S_ISDIR(info.st_mode)) fail(path, "is a directory; give a model or result file (.mat or .json)");
   if (!S_ISREG(info.st_mode))
-    fail(path, std::string("is ") + kindOf(info.st_mode) +
+    fail(path, "is " + fileKind(info.st_mode) +
                    ", not a regular file; the readers take model and result files only");
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size > maxInputBytes)
@@ -47,6 +39,15 @@ struct Descriptor {
 };
 
 }  // namespace
+
+std::string fileKind(unsigned mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+  if (S_ISSOCK(mode)) return "a socket";
+  return S_ISREG(mode) ? "a regular file" : "not a regular file";
+}
 
 std::string inputLimitText() { return "1 GiB (" + std::to_string(maxInputBytes) + " bytes)"; }
 

@@ -14,6 +14,9 @@ inline constexpr std::uint64_t maxInputBytes = std::uint64_t{1} << 30;
 // "1 GiB (1073741824 bytes)": the limit as messages give it.
 std::string inputLimitText();
 
+// What a file of mode `mode` (st_mode) is, as messages say it: "a FIFO (named pipe)" ...
+std::string fileKind(unsigned mode);
+
 // The size of `path` after checking that it is a regular file of at most maxInputBytes;
 // anything else is a tessela::Error naming the file and what it is.
 std::uint64_t requireInputFile(const std::string& path);

@@ -45,16 +45,16 @@ class CliTest : public ::testing::Test {
     std::ofstream(path(name), std::ios::binary) << text;
   }
 
-  // `args` is passed to the shell as written.
-  RunResult run(const std::string& args) const {
+  // `args` is passed to the shell as written; standard output goes to `stdoutTo`.
+  RunResult run(const std::string& args, const std::string& stdoutTo = ".stdout") const {
     const std::string cmd = "cd '" + dir.string() + "' && '" + TESSELA_CLI + "' " + args +
-                            " > .stdout 2> .stderr";
+                            " > " + stdoutTo + " 2> .stderr";
     const int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = slurp(path(".stdout"));
     r.err = slurp(path(".stderr"));
-    std::filesystem::remove(path(".stdout"));
+    std::filesystem::remove(path(".stdout"));  // absent when stdout went elsewhere
     std::filesystem::remove(path(".stderr"));
     return r;
   }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <regex>
 
@@ -117,6 +118,59 @@ TEST_F(CliTest, ConversionErrorsExitOneAndLeaveTheOutputAlone) {
   EXPECT_TRUE(contains(r.err, "xmax")) << r.err;
   EXPECT_EQ(slurp(path("out.json")), "previous");
   EXPECT_EQ(files(), (std::vector<std::string>{"out.json"}));
+}
+
+// An output never replaces an input (whatever name or link leads to it), nor anything that is
+// not a regular file; a replaced file keeps its permissions.
+TEST_F(CliTest, OutputsReplaceOnlyRegularFilesThatAreNotInputs) {
+  const std::string model = slurp(example("two_mode_rotation.json"));
+  write("m.json", model);
+  ASSERT_EQ(run("convert m.json -q --xmax 10 --umax 1 -o r.json").status, 0);
+  std::filesystem::create_hard_link(path("m.json"), path("link.json"));
+  std::filesystem::create_symlink(path("r.json"), path("r.svg"));
+  ASSERT_EQ(mkfifo(path("fifo.json").c_str(), 0644), 0);
+  std::filesystem::create_directory(path("dir.json"));
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"convert m.json -o m.json", 2, "-o: m.json is the model file m.json; writing it would replace the input"},
+      {"convert m.json -o ./link.json", 2, "-o: ./link.json is the model file m.json"},
+      {"convert m.json -o r.json --plot r.svg", 2, "--plot: r.svg is the output file r.json"},
+      {"plot r.json -o r.svg", 2, "-o: r.svg is the PWA file r.json"},
+      {"convert m.json -o fifo.json", 1, "fifo.json: is a FIFO (named pipe), not a regular file"},
+      {"convert m.json -o dir.json", 1, "dir.json: is a directory, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const RunResult r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(slurp(path("m.json")), model);
+  EXPECT_TRUE(std::filesystem::is_fifo(path("fifo.json")));
+  EXPECT_TRUE(std::filesystem::is_symlink(path("r.svg")));
+
+  std::filesystem::permissions(path("r.json"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_EQ(run("convert m.json -q --xmax 10 --umax 1 -o r.json").status, 0);
+  EXPECT_EQ(std::filesystem::status(path("r.json")).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A report or help text that cannot be written is a failure with one line on stderr.
+TEST_F(CliTest, AFullStandardOutputIsAnError) {
+  write("m.json", slurp(example("two_mode_rotation.json")));
+  ASSERT_EQ(run("convert m.json -q --xmax 10 --umax 1 -o r.json").status, 0);
+  for (const std::string args : {"--help", "convert m.json --xmax 10 --umax 1", "plot r.json -o p.svg",
+                                 "check m.json r.json --samples 20"}) {
+    SCOPED_TRACE(args);
+    const RunResult r = run(args, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tessela: writing to standard output failed\n");
+  }
 }
 
 TEST_F(CliTest, BrokenModelFilesNameFileFieldAndProblem) {

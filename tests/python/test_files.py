@@ -4,6 +4,8 @@ reads every file write gives."""
 from __future__ import annotations
 
 import json
+import os
+import stat
 
 import numpy as np
 import pytest
@@ -79,6 +81,21 @@ def test_write_refuses_other_names_and_versions(tmp_path):
     with pytest.raises(tessela.Error, match='mat_version must be "5", "7" or "7.3"'):
         tessela.write(P, tmp_path / "P.mat", mat_version="6")
     assert not list(tmp_path.iterdir())
+
+
+def test_write_replaces_only_a_regular_file_and_keeps_its_mode(tmp_path):
+    P = tessela.convert(EXAMPLES[0], XMAX, UMAX, quiet=True)
+    fifo = tmp_path / "P.json"
+    os.mkfifo(fifo)
+    with pytest.raises(tessela.Error, match="P.json: is a FIFO .named pipe., not a regular file"):
+        tessela.write(P, fifo)
+    assert stat.S_ISFIFO(os.stat(fifo).st_mode)
+    kept = tmp_path / "Q.mat"
+    kept.write_text("old")
+    kept.chmod(0o600)
+    tessela.write(P, kept)
+    assert stat.S_IMODE(os.stat(kept).st_mode) == 0o600
+    assert tessela.read_pwa(kept).n == P.n
 
 
 def test_read_model_gives_the_checked_record():
