@@ -3,6 +3,7 @@
 #include <string>
 
 #include "driver/tessela.h"
+#include "explore/options.h"
 #include "hostapi/error.h"
 
 namespace tessela {
@@ -80,6 +81,13 @@ void checkOptions(Context& ctx, const Array& options) {
       throw Error(format(text::optionTightepsNotNumber, valueText(*v).c_str()));
     if (v->scalarValue() < 0)
       throw Error(format(text::optionTightepsNegative, valueText(*v).c_str()));
+  }
+  // A count that is no count at all is refused by readOptions, in the order of its checks.
+  if (const Array* v = presentField(options, optionThreads); v != nullptr && isFlag(*v)) {
+    const double asked = v->scalarValue();
+    if (asked > threadLimit() && std::isfinite(asked) && asked == std::floor(asked))
+      ctx.warning(format(text::optionThreadsCapped, numberText(asked).c_str(), threadLimit(),
+                         threadsPerCore, threadLimit()));
   }
   const Array& debug = ctx.globals()[Global::DEBUG_ON];
   if (!debug.isNumeric())

@@ -1,8 +1,8 @@
 #include "explore/options.h"
 
 #include <cmath>
-#include <limits>
 
+#include "explore/schedule.h"
 #include "hostapi/constants.h"
 #include "hostapi/context.h"
 #include "hostapi/error.h"
@@ -14,15 +14,18 @@ const Array* optionField(const Array& options, std::string_view name) {
   if (!options.isStruct() || options.numel() != 1 || !options.hasField(name)) return nullptr;
   return &options.field(name);
 }
+// Any positive whole number, capped at threadLimit() (the driver warns when it is).
 int threadCount(const Array& v) {
   if (!v.isNumeric() || v.numel() != 1)
     throw Error(format(text::optionThreadsNotCount, v.describe().c_str()));
   const double n = v.scalarValue();
-  if (!(n >= 1) || n != std::floor(n) || n > std::numeric_limits<int>::max())
+  if (!(n >= 1) || !std::isfinite(n) || n != std::floor(n))
     throw Error(format(text::optionThreadsNotCount, numberText(n).c_str()));
-  return static_cast<int>(n);
+  return n > threadLimit() ? threadLimit() : static_cast<int>(n);
 }
 }  // namespace
+
+int threadLimit() { return threadsPerCore * machineThreads(); }
 
 ConversionOptions readOptions(const Array& options) {
   if (!options.isEmpty() && !(options.isStruct() && options.numel() == 1))

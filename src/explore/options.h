@@ -21,10 +21,16 @@ struct ConversionOptions {
   std::optional<int> threads;  // unset: the machine's cores; 1: the sequential exploration
 };
 
+// The most threads an exploration runs: threadsPerCore times the machine's cores. A larger
+// count asked for is used as this one.
+inline constexpr int threadsPerCore = 4;
+int threadLimit();
+
 // Reads `solver` (a text), `verbose` (by the truth test of a number or logical), `tighteps`
 // (a number), `merge` (one of the three method names) and the positive budgets `mergenodes`
-// and `mergetime` and `threads` (a positive whole number) from the options record; a missing field keeps its default, a field holding
-// something unusable is a clear Error naming it.
+// and `mergetime` and `threads` (a positive whole number, capped at threadLimit()) from the
+// options record; a missing field keeps its default, a field holding something unusable is a
+// clear Error naming it.
 ConversionOptions readOptions(const Array& options);
 
 // "matlab" 1, "nag" 0, "cplex" 2 (exact, case-sensitive); no code for any other name.

@@ -1,5 +1,6 @@
 #include "explore/schedule.h"
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -272,7 +273,9 @@ std::mutex poolMutex;
 tbb::task_scheduler_handle* pool = nullptr;
 tbb::task_arena* lastArena = nullptr;
 
+// At most threadLimit() threads: an arena's slots are allocated up front.
 tbb::task_arena& arenaFor(int threads) {
+  threads = std::min(threads, threadLimit());
   std::lock_guard lock(poolMutex);
   if (pool == nullptr) pool = new tbb::task_scheduler_handle(tbb::attach{});
   if (lastArena != nullptr && lastArena->max_concurrency() != threads) {

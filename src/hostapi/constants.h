@@ -50,6 +50,10 @@ inline constexpr const char* boundNotPositive =
     "region is found.";
 inline constexpr const char* optionThreadsNotCount =
     "options.threads must be a positive whole number, not %s.";
+// A thread count above the machine's limit (%s: the count, %d: the limit, %d: per core).
+inline constexpr const char* optionThreadsCapped =
+    "options.threads is %s, more than the %d threads allowed on this machine (%d per core); "
+    "%d are used.";
 inline constexpr const char* unsupportedSolver =
     "The solver \"%s\" has no mode search; options.solver must be \"matlab\" or \"nag\".";
 inline constexpr const char* unknownSolver =
@@ -137,6 +141,7 @@ inline constexpr std::string_view mxRankWarningId = "tessela:rankDeficient";
 inline constexpr std::string_view mxOptionsWarningId = "tessela:options";
 inline constexpr std::string_view mxWarningId = "tessela:warning";
 inline constexpr std::string_view mxMergeWarningId = "tessela:merge";
+inline constexpr std::string_view mxThreadsWarningId = "tessela:threads";
 
 // --- LP status texts ---
 inline constexpr std::string_view statusOk = "ok";

@@ -21,6 +21,7 @@ std::string_view warningId(std::string_view message) {
   if (fromFormat(message, text::rankDeficient)) return text::mxRankWarningId;
   if (fromFormat(message, text::mergeCutShort)) return text::mxMergeWarningId;
   if (fromFormat(message, text::optionUnknown)) return text::mxOptionsWarningId;
+  if (fromFormat(message, text::optionThreadsCapped)) return text::mxThreadsWarningId;
   return text::mxWarningId;
 }
 

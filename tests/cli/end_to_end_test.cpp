@@ -109,6 +109,19 @@ TEST_F(CliTest, OptionsReachTheOptionsRecord) {
   EXPECT_TRUE(contains(unknown.err, "options.merge must be")) << unknown.err;
 }
 
+// A thread count of any size is taken, capped at the machine's limit with a warning.
+TEST_F(CliTest, HugeThreadCountsAreCappedNotFatal) {
+  const std::string model = "'" + example("tank_valve.json") + "' --xmax 10,1 --umax 1,1 -q";
+  ASSERT_EQ(run("convert " + model + " --threads 1 -o one.json").status, 0);
+  for (const char* count : {"10000000", "2147483647", "1e9"}) {
+    const RunResult r = run("convert " + model + " --threads " + count + " -o many.json");
+    EXPECT_EQ(r.status, 0) << count << r.err;
+    EXPECT_TRUE(contains(r.err, "Warning: options.threads is ")) << r.err;
+    EXPECT_TRUE(contains(r.err, " are used.\n")) << r.err;
+    EXPECT_EQ(slurp(path("many.json")), slurp(path("one.json"))) << count;
+  }
+}
+
 TEST_F(CliTest, ConversionErrorsExitOneAndLeaveTheOutputAlone) {
   write("out.json", "previous");
   const RunResult r =

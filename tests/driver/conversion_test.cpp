@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 
 #include "driver/tessela.h"
+#include "explore/schedule.h"
+#include "hostapi/warning_ids.h"
 #include "hostapi/error.h"
 #include "model/pwa.h"
 #include "support/embedded_fixture.h"
@@ -226,6 +228,31 @@ TEST_F(ConversionTest, UnusableOptionsAreRefusedBeforeTheExploration) {
     }
     EXPECT_EQ(takeOutput(), "") << c.field;
   }
+}
+
+// Any whole count is taken; above the machine's limit the limit is used, with one warning, and
+// the conversion is the one of a single thread (no arena of a billion slots is made).
+TEST_F(ConversionTest, ThreadCountsAboveTheLimitAreCappedWithAWarning) {
+  const MldSystem S = exampleModel("coulomb_friction");
+  const std::regex timing("TESSELA: +[0-9.]+ s");
+  options.setField("threads", Array::scalar(1));
+  const Array sequential = convert(S, vec({10, 10}), vec({1}));
+  const std::string sequentialText = std::regex_replace(takeOutput(), timing, "");
+  const int limit = threadLimit();
+  EXPECT_EQ(limit, 4 * machineThreads());
+  for (double asked : {static_cast<double>(limit), limit + 1.0, 1e7, 2147483647.0, 1e9, 1e300}) {
+    options.setField("threads", Array::scalar(asked));
+    EXPECT_TRUE(convert(S, vec({10, 10}), vec({1})) == sequential) << asked;
+    const std::string warning =
+        asked > limit ? "Warning: options.threads is " + numberText(asked) + ", more than the " +
+                            std::to_string(limit) + " threads allowed on this machine (4 per " +
+                            "core); " + std::to_string(limit) + " are used.\n"
+                      : "";
+    EXPECT_EQ(std::regex_replace(takeOutput(), timing, ""), warning + sequentialText) << asked;
+  }
+  EXPECT_EQ(warningId("options.threads is 1e+09, more than the 8 threads allowed on this "
+                      "machine (4 per core); 8 are used."),
+            "tessela:threads");
 }
 
 TEST_F(ConversionTest, DebugOnThatIsNoNumberIsRefused) {

@@ -25,6 +25,14 @@ function test_options()
          ~isempty(strfind(msg, 'options.verbos ')) && ...
          ~isempty(strfind(msg, 'solver, verbose, bounds, tighteps, quiet, merge, mergenodes, mergetime and threads')), ...
          'printed "%s"', printed);
+  % A thread count of any size is capped at the machine's limit, with a warning tessela:threads.
+  for threads = [1e7 2147483647 1e9]
+    lastwarn('');
+    evalc('many = tessela(S, 10, 1, struct(''threads'', threads));');
+    [msg, id] = lastwarn();
+    assert(strcmp(id, 'tessela:threads') && isequal(many, with_rows), 'threads %g: %s', threads, msg);
+    assert(strncmp(msg, sprintf('options.threads is %.15g, more than the ', threads), 30), msg);
+  end
   % A verbose conversion prints the facet lines, each ending in a carriage return.
   text = evalc('tessela(S, 10, 1, struct(''verbose'', 1));');
   assert(~isempty(strfind(text, sprintf('Examining facet 1...\r'))), 'no facet line in\n%s', text);

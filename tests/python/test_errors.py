@@ -71,6 +71,17 @@ def test_argument_faults_are_named(arguments, message):
     assert str(raised.value) == message
 
 
+@pytest.mark.parametrize("threads", [10**7, 2**31 - 1, 10**9])
+def test_a_huge_thread_count_is_capped_with_a_warning(threads):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        P = tessela.convert(COULOMB, 10, 1, quiet=True, threads=threads)
+    Q = tessela.convert(COULOMB, 10, 1, quiet=True, threads=1)
+    assert [w.category for w in caught] == [tessela.TesselaWarning]
+    assert str(caught[0].message).startswith(f"options.threads is {threads:.15g}, more than the ")
+    assert (P.n, P.MILPiter, P.LPiter) == (Q.n, Q.MILPiter, Q.LPiter)
+
+
 def test_a_missing_file_is_named():
     with pytest.raises(tessela.Error, match="^nope.json: cannot be opened"):
         tessela.convert("nope.json")

@@ -41,7 +41,8 @@
 %                                    no report); warnings and errors stay
 %                threads   cores     threads of the exploration; 1 examines the regions
 %                                    one after another. The result is the same for any
-%                                    count
+%                                    count; more than 4 per core are capped there, with
+%                                    the warning tessela:threads
 %              verbose, bounds and quiet must be one number or logical value (bounds may
 %              also be [], which appends no rows), tighteps a number of at least 0 and
 %              threads a positive whole number; a field that is no option draws the
