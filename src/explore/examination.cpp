@@ -34,17 +34,6 @@ std::optional<ModeFound> findMode(Context& ctx, CounterSteps& counters, const Ml
   return found;
 }
 
-bool sameMode(const Matrix& stored, const Vector& logic) {
-  return stored.rows() == logic.size() && stored.cols() == 1 &&
-         (stored.col(0).array() == logic.array()).all();
-}
-
-bool knownMode(const PwaSystem& P, const Vector& logic) {
-  for (const PwaRegion& r : P.regions)
-    if (sameMode(r.logic, logic)) return true;
-  return false;
-}
-
 PwaRegion storedRegion(const MldSystem& S, const ModeFound& found) {
   const ModeRegion& m = found.region;
   const Index nxr = S.nxr, nxb = S.nxb, nx = S.nx, nu = S.nu;
@@ -69,14 +58,15 @@ std::vector<RestRegion> restPieces(Context& ctx, const Matrix& crA, const Vector
                         options.verbose, lpsolver);
 }
 
-std::vector<RestRegion> examine(Context& ctx, PwaSystem& P, const MldSystem& S,
-                                const Matrix& crA, const Vector& crb,
+std::vector<RestRegion> examine(Context& ctx, PwaSystem& P, ModeIndex& known,
+                                const MldSystem& S, const Matrix& crA, const Vector& crb,
                                 const ConversionOptions& options, double lpsolver) {
   beginExamination(ctx, P);
   GlobalCounterSteps counters(ctx);
   const std::optional<ModeFound> found = findMode(ctx, counters, S, crA, crb, options, lpsolver);
-  if (!found || knownMode(P, found->logic)) return {};
+  if (!found || known.contains(found->logic)) return {};
   P.regions.push_back(storedRegion(S, *found));
+  known.add(P.regions.back().logic);
   return restPieces(ctx, crA, crb, *found, options, lpsolver);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "explore/journal.h"
+#include "explore/mode_index.h"
 #include "explore/mode_region.h"
 #include "explore/options.h"
 #include "model/mld.h"
@@ -33,10 +34,6 @@ std::optional<ModeFound> findMode(Context& ctx, CounterSteps& counters, const Ml
                                   const Matrix& crA, const Vector& crb,
                                   const ConversionOptions& options, double lpsolver);
 
-// Whether `logic` equals the mode of a stored region (two empty modes are equal).
-bool sameMode(const Matrix& stored, const Vector& logic);
-bool knownMode(const PwaSystem& P, const Vector& logic);
-
 // The region stored for a new mode: its dynamics and its own polyhedron.
 PwaRegion storedRegion(const MldSystem& S, const ModeFound& found);
 
@@ -46,9 +43,9 @@ std::vector<RestRegion> restPieces(Context& ctx, const Matrix& crA, const Vector
                                    double lpsolver);
 
 // One examination on the calling thread: the pieces to examine next (none when the region
-// was fathomed, held a known mode or left nothing over).
-std::vector<RestRegion> examine(Context& ctx, PwaSystem& P, const MldSystem& S,
-                                const Matrix& crA, const Vector& crb,
+// was fathomed, held a known mode or left nothing over). `known` holds the modes of P.
+std::vector<RestRegion> examine(Context& ctx, PwaSystem& P, ModeIndex& known,
+                                const MldSystem& S, const Matrix& crA, const Vector& crb,
                                 const ConversionOptions& options, double lpsolver);
 
 }  // namespace tessela

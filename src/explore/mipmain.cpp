@@ -27,6 +27,7 @@ PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& c
   // pre-order of the recursive examination without growing the native stack.
   std::vector<RestRegion> pending;
   pending.push_back({crA, crb});
+  ModeIndex known(P);
   bool first = true;
   while (!pending.empty()) {
     RestRegion piece = std::move(pending.back());
@@ -34,7 +35,8 @@ PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& c
     ctx.host().checkInterrupt();
     if (!first) checkCounts(entry::mipmain, 1, 5);
     first = false;
-    std::vector<RestRegion> rest = examine(ctx, P, scaled, piece.A, piece.b, options, lpsolver);
+    std::vector<RestRegion> rest =
+        examine(ctx, P, known, scaled, piece.A, piece.b, options, lpsolver);
     for (auto it = rest.rbegin(); it != rest.rend(); ++it) pending.push_back(std::move(*it));
   }
   return P;

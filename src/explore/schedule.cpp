@@ -49,18 +49,16 @@ class CommittedModes {
  public:
   void add(const Vector& logic) {
     std::unique_lock lock(mutex_);
-    modes_.push_back(logic);
+    modes_.add(logic);
   }
   bool contains(const Vector& logic) const {
     std::shared_lock lock(mutex_);
-    for (const Matrix& m : modes_)
-      if (sameMode(m, logic)) return true;
-    return false;
+    return modes_.contains(logic);
   }
 
  private:
   mutable std::shared_mutex mutex_;
-  std::vector<Matrix> modes_;
+  ModeIndex modes_;
 };
 
 class Exploration {
@@ -91,6 +89,7 @@ class Exploration {
   const WorkerSetup setup_;
   std::atomic<bool> abandoned_{false};
   CommittedModes committed_;
+  ModeIndex known_;  // the modes of the regions stored, for the commits' known-mode test
   std::mutex nodesMutex_;
   std::deque<std::unique_ptr<Node>> nodes_;
 };
@@ -198,8 +197,9 @@ std::vector<Node*> Exploration::examineHere(Context& ctx, PwaSystem& P, Node& n)
   GlobalCounterSteps counters(ctx);
   const std::optional<ModeFound> found =
       findMode(ctx, counters, S_, n.piece.A, n.piece.b, options_, lpsolver_);
-  if (!found || knownMode(P, found->logic)) return {};
+  if (!found || known_.contains(found->logic)) return {};
   P.regions.push_back(storedRegion(S_, *found));
+  known_.add(found->logic);
   committed_.add(found->logic);
   n.logic = found->logic;
   spawnChildren(n, restPieces(ctx, n.piece.A, n.piece.b, *found, options_, lpsolver_));
@@ -212,11 +212,12 @@ std::vector<Node*> Exploration::commit(Context& ctx, PwaSystem& P, Node& n) {
   if (s.needsHost) return examineHere(ctx, P, n);
   replay(ctx, s.mode);
   if (!s.found) return {};
-  if (knownMode(P, s.found->logic)) {
+  if (known_.contains(s.found->logic)) {
     n.dropped = true;
     return {};
   }
   P.regions.push_back(storedRegion(S_, *s.found));
+  known_.add(s.found->logic);
   committed_.add(s.found->logic);
   if (!s.restDone) {
     spawnChildren(n, restPieces(ctx, n.piece.A, n.piece.b, *s.found, options_, lpsolver_));
@@ -228,6 +229,7 @@ std::vector<Node*> Exploration::commit(Context& ctx, PwaSystem& P, Node& n) {
 
 PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, const Matrix& crA,
                                  const Vector& crb) {
+  known_ = ModeIndex(P);
   std::vector<Node*> pending{&newNode({crA, crb}, nullptr)};
   bool first = true;
   while (!pending.empty()) {
