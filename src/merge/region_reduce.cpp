@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "hostapi/error.h"
+#include "merge/dynamics_filter.h"
 #include "poly/polyunion.h"
 
 namespace tessela {
@@ -74,11 +75,31 @@ class DynamicsCache {
     if (!m) m = dynamics(P_.regions[static_cast<std::size_t>(i)]);
     return *m;
   }
+  // Every region's update when all of them can be built, for the candidate filter; nothing
+  // when one cannot (the scan then meets its Error where it always did).
+  std::optional<std::vector<const Matrix*>> all() {
+    try {
+      std::vector<const Matrix*> out;
+      for (int i = 0; i < static_cast<int>(built_.size()); ++i) out.push_back(&of(i));
+      return out;
+    } catch (const Error&) {
+      return std::nullopt;
+    }
+  }
 
  private:
   const PwaSystem& P_;
   std::vector<std::optional<Matrix>> built_;
 };
+
+// The partners region i is compared with, in scan order: those the filter leaves, or every
+// later region without one. A pair the filter drops would fail the comparison.
+std::vector<int> partners(const std::optional<DynamicsFilter>& filter, int i, int nR) {
+  if (filter) return filter->candidates(i);
+  std::vector<int> all;
+  for (int j = i + 1; j < nR; ++j) all.push_back(j);
+  return all;
+}
 
 }  // namespace
 
@@ -95,12 +116,15 @@ RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOpti
   std::vector<std::vector<int>> samegain(static_cast<std::size_t>(nR));
   std::vector<bool> out(static_cast<std::size_t>(nR), false);  // joined into another region
   DynamicsCache dyn(P);
+  std::optional<DynamicsFilter> filter;
+  if (const std::optional<std::vector<const Matrix*>> all = dyn.all())
+    filter = DynamicsFilter::build(*all, options.tighteps);
 
   for (int i = 0; i < nR; ++i) {
     ctx.host().checkInterrupt();
     if (out[static_cast<std::size_t>(i)]) continue;
     PwaRegion& ri = P.regions[static_cast<std::size_t>(i)];
-    for (int j = i + 1; j < nR; ++j) {
+    for (int j : partners(filter, i, nR)) {
       if (out[static_cast<std::size_t>(j)]) continue;
       const PwaRegion& rj = P.regions[static_cast<std::size_t>(j)];
       const Matrix& di = dyn.of(i);
