@@ -12,7 +12,7 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& o) {
   cmd->add_option("MODEL", o.model, "MLD model file (.mat or .json)")->required();
   cmd->add_option("PWA", o.pwa, "PWA system file (.mat or .json)")->required();
   cmd->add_option("--samples", o.samples, "Number of points drawn (default 500)");
-  addCheckOptions(cmd, o.seed, o.maxUncovered);
+  addCheckOptions(cmd, o.sampling);
   addBoundOptions(cmd, o.xmax, o.umax, "of the sampled box");
   cmd->add_option("--var", o.modelVar, "Variable or field holding the model");
   cmd->add_option("--pwa-var", o.pwaVar, "Variable or field holding the PWA system");
@@ -23,7 +23,7 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& o) {
 int runCheck(const CheckOptions& o) {
   const std::optional<Vector> xmax = boundOption(o.xmax, "--xmax");
   const std::optional<Vector> umax = boundOption(o.umax, "--umax");
-  const CheckRequest request = checkRequest("--samples", o.samples, o.seed, o.maxUncovered, o.solver);
+  const CheckRequest request = checkRequest("--samples", o.samples, o.sampling, o.solver);
   const MldSystem S = readingFile(o.model, [&] { return io::readModel(o.model, o.modelVar); });
   const PwaSystem P = readingFile(o.pwa, [&] { return io::readPwa(o.pwa, o.pwaVar); });
   EmbeddedHost host(std::cout, std::cerr);

@@ -1,6 +1,7 @@
 #include "cli/command_support.h"
 
 #include <iostream>
+#include <utility>
 
 #include "cli/number_list.h"
 #include "cli/svg_plot.h"
@@ -146,28 +147,47 @@ void writePlot(const std::string& path, const PwaSystem& P, const Box& box, cons
 }
 
 CheckRequest checkRequest(const std::string& samplesOption, const std::string& samples,
-                          const std::string& seed, const std::string& maxUncovered,
-                          const std::string& solver) {
+                          const SamplingTexts& texts, const std::string& solver) {
   CheckRequest r;
   try {
     r.samples = static_cast<int>(parseWholeNumber(samples, samplesOption, 1, 100000000));
-    r.seed = static_cast<unsigned long>(parseWholeNumber(seed, "--seed", 0, 4294967295LL));
-    r.maxUncovered = parseNumber(maxUncovered, "--max-uncovered");
+    r.seed = static_cast<unsigned long>(parseWholeNumber(texts.seed, "--seed", 0, 4294967295LL));
+    r.maxUncovered = parseNumber(texts.maxUncovered, "--max-uncovered");
+    r.minJudged = static_cast<int>(parseWholeNumber(texts.minJudged, "--min-judged", 0, 100000000));
   } catch (const Error& e) {
     throw UsageError(e.what());
   }
   if (r.maxUncovered < 0 || r.maxUncovered > 1)
-    throw UsageError("--max-uncovered: '" + maxUncovered + "' is not a share from 0 to 1");
+    throw UsageError("--max-uncovered: '" + texts.maxUncovered + "' is not a share from 0 to 1");
   r.solver = solver;
   return r;
 }
 
-void addCheckOptions(CLI::App* cmd, std::string& seed, std::string& maxUncovered) {
-  cmd->add_option("--seed", seed, "Seed of the sampling check (default 1)");
-  cmd->add_option("--max-uncovered", maxUncovered,
+void addCheckOptions(CLI::App* cmd, SamplingTexts& texts) {
+  cmd->add_option("--seed", texts.seed, "Seed of the sampling check (default 1)");
+  cmd->add_option("--max-uncovered", texts.maxUncovered,
                   "Largest share (0 to 1) of feasible sample points that may lie in no region "
                   "outside the slabs along region facets (default 0)");
+  cmd->add_option("--min-judged", texts.minJudged,
+                  "Fewest sample points where the model is feasible for the check to conclude "
+                  "(default 20, at most the points drawn)");
 }
+
+namespace {
+
+// The verdict line and the exit status, worst finding first.
+std::pair<std::string, int> checkVerdict(const SamplingReport& r, bool tooMuchUncovered) {
+  if (r.wrongDynamics > 0) return {"FAILED (wrong dynamics)", 1};
+  if (r.conflictingOverlaps() > 0) return {"FAILED (regions with different dynamics overlap)", 1};
+  if (tooMuchUncovered) return {"FAILED (points in no region; see --max-uncovered)", 1};
+  if (r.tooFewJudged())
+    return {format("FAILED (too few points judged: %d, at least %d needed)", r.judged(), r.minJudged),
+            checkInconclusiveStatus};
+  if (r.passed()) return {"passed", 0};
+  return {"passed for the dynamics; see the faults above", 0};
+}
+
+}  // namespace
 
 int runSamplingCheck(Host& host, const MldSystem& S, const PwaSystem& P, const Box& box,
                      const CheckRequest& request) {
@@ -180,31 +200,40 @@ int runSamplingCheck(Host& host, const MldSystem& S, const PwaSystem& P, const B
   options.samples = request.samples;
   options.seed = request.seed;
   options.solver = request.solver;
+  options.minJudged = request.minJudged;
   const Vector xmax = box.hi.head(S.nx);
   const Vector umax = box.hi.tail(S.nu);
   const SamplingReport r = checkSampling(ctx, S, P, xmax, umax, options);
   // Points near a region facet were skipped, so a gap here is a hole, not a slab.
-  const int feasible = r.checked - r.mldInfeasible;
+  const int feasible = r.judged();
   const double uncovered = feasible > 0 ? static_cast<double>(r.coverageGaps) / feasible : 0.0;
   const bool tooMuchUncovered = uncovered > request.maxUncovered;
   std::cout << "Sampling check: " << r.drawn << " points (seed " << request.seed << ")\n"
             << "  checked               " << r.checked << " (" << r.nearBoundary
             << " near a region boundary skipped, MLD infeasible at " << r.mldInfeasible << ")\n"
+            << "  judged                " << feasible << " where the MLD is feasible (at least "
+            << r.minJudged << " needed)\n"
             << "  coverage gaps         " << r.coverageGaps << "\n"
             << "  uncovered share       " << format("%.4g", uncovered) << " of " << feasible
             << " feasible points (at most " << format("%g", request.maxUncovered) << " allowed)\n"
             << "  wrong dynamics        " << r.wrongDynamics << "\n"
-            << "  overlaps              " << r.overlaps << "\n"
+            << "  overlaps              " << r.overlaps;
+  if (r.overlapsSameDynamics > 0)
+    std::cout << " (" << r.overlapsSameDynamics << " with the same dynamics: a note, not a fault)";
+  std::cout << "\n"
             << "  ambiguous             " << r.ambiguous << "\n"
             << "  spurious              " << r.spurious << "\n"
             << "  modes without region  " << r.modesWithoutRegion.size() << "\n";
   for (const std::string& f : r.failures) std::cout << "  - " << f << "\n";
-  const char* verdict = r.wrongDynamics > 0 ? "FAILED (wrong dynamics)"
-                        : tooMuchUncovered  ? "FAILED (points in no region; see --max-uncovered)"
-                        : r.passed()        ? "passed"
-                                            : "passed for the dynamics; see the faults above";
+  for (const std::string& n : r.notes) std::cout << "  note: " << n << "\n";
+  if (r.tooFewJudged())
+    std::cout << "  too few points judged: of " << r.drawn << " drawn, " << r.nearBoundary
+              << " lie near a region boundary and the MLD has no solution at " << r.mldInfeasible
+              << "; give the box the model holds in (--xmax, --umax) or draw more points "
+                 "(--samples)\n";
+  const auto [verdict, status] = checkVerdict(r, tooMuchUncovered);
   std::cout << "Result: " << verdict << "\n";
-  return r.wrongDynamics > 0 || tooMuchUncovered ? 1 : 0;
+  return status;
 }
 
 }  // namespace tessela::cli

@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/commands.h"
 #include "cli/region_slice.h"
 #include "hostapi/error.h"
 #include "hostapi/host.h"
@@ -66,19 +67,24 @@ struct CheckRequest {
   int samples = 500;
   unsigned long seed = 1;
   double maxUncovered = 0;  // largest share of feasible points outside every region that passes
+  int minJudged = 20;       // fewest points judged of a conclusive check
   std::string solver = "matlab";
 };
 
 // `samplesOption` names the option that gave the count ("--samples", "--check").
 CheckRequest checkRequest(const std::string& samplesOption, const std::string& samples,
-                          const std::string& seed, const std::string& maxUncovered,
-                          const std::string& solver);
+                          const SamplingTexts& texts, const std::string& solver);
 
-// The --seed and --max-uncovered options that convert and check share.
-void addCheckOptions(CLI::App* cmd, std::string& seed, std::string& maxUncovered);
+// The --seed, --max-uncovered and --min-judged options that convert and check share.
+void addCheckOptions(CLI::App* cmd, SamplingTexts& texts);
+
+// Exit status of a check that judged too few points to say anything (1 is a failed check).
+constexpr int checkInconclusiveStatus = 3;
 
 // Runs the sampling check and prints its report to stdout; returns the exit status: 1 when a
-// point has wrong dynamics or the uncovered share is above request.maxUncovered, else 0.
+// point has wrong dynamics, regions with different dynamics overlap or the uncovered share is
+// above request.maxUncovered; else checkInconclusiveStatus when too few points were judged;
+// else 0.
 int runSamplingCheck(Host& host, const MldSystem& S, const PwaSystem& P, const Box& box,
                      const CheckRequest& request);
 

@@ -11,12 +11,18 @@ namespace tessela::cli {
 
 // Numbers are kept as the text given and read by the command, so that a bad value gets a
 // message naming the option and what is wrong with it.
+
+// The options of the sampling check that convert and check share.
+struct SamplingTexts {
+  std::string seed = "1", maxUncovered = "0", minJudged = "20";
+};
+
 struct ConvertOptions {
   std::string model, out, var, plot, matVersion = "7";
   std::optional<std::string> xmax, umax, solver, tighteps, threads, checkSamples;
   std::optional<std::string> merge, mergenodes, mergetime;
   bool verbose = false, noBounds = false, quiet = false;
-  std::string seed = "1", maxUncovered = "0";
+  SamplingTexts sampling;
 };
 
 struct PlotOptions {
@@ -27,7 +33,8 @@ struct PlotOptions {
 struct CheckOptions {
   std::string model, pwa, modelVar, pwaVar, solver = "matlab";
   std::optional<std::string> xmax, umax;
-  std::string samples = "500", seed = "1", maxUncovered = "0";
+  std::string samples = "500";
+  SamplingTexts sampling;
 };
 
 // --xmax and --umax of a command; `purpose` ends their help text ("for the plotted box").

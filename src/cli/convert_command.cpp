@@ -86,7 +86,7 @@ CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& o) {
   cmd->add_option("--var", o.var, "Variable (MAT) or top-level field (JSON) holding the model");
   cmd->add_option("--plot", o.plot, "Also draw the partition into this SVG file");
   cmd->add_option("--check", o.checkSamples, "Also run the sampling check with N points");
-  addCheckOptions(cmd, o.seed, o.maxUncovered);
+  addCheckOptions(cmd, o.sampling);
   cmd->add_option("--mat-version", o.matVersion, "MAT-file version of OUT: 5, 7 (default) or 7.3");
   return cmd;
 }
@@ -104,8 +104,8 @@ int runConvert(const ConvertOptions& o) {
   for (const std::string& file : {o.out, o.plot})
     if (!file.empty()) io::requireReplaceable(file);
   // The check's options are read even when no check runs, so that a bad one is not ignored.
-  const CheckRequest checkAsked = checkRequest("--check", o.checkSamples.value_or("1"), o.seed,
-                                               o.maxUncovered, o.solver.value_or("matlab"));
+  const CheckRequest checkAsked = checkRequest("--check", o.checkSamples.value_or("1"), o.sampling,
+                                               o.solver.value_or("matlab"));
   const std::optional<CheckRequest> check = o.checkSamples ? std::optional(checkAsked) : std::nullopt;
   const Array options = optionsRecord(o);
 

@@ -78,13 +78,14 @@ void writeFile(const std::string& path, const py::dict& P, const py::object& cou
 
 // The sampling check without the GIL; the report as a dict of CheckReport's fields.
 py::dict check(const py::dict& S, const py::dict& P, const Vector& xmax, const Vector& umax,
-               int samples, unsigned long seed, const std::string& solver) {
+               int samples, unsigned long seed, const std::string& solver, int minJudged) {
   const MldSystem mld = mldFromArray(toArray(S, "S"));
   const PwaSystem pwa = pwaFromDict(P);
   SamplingOptions options;
   options.samples = samples;
   options.seed = seed;
   options.solver = solver;
+  options.minJudged = minJudged;
   std::ostringstream unused;
   SamplingReport r;
   {
@@ -98,8 +99,10 @@ py::dict check(const py::dict& S, const py::dict& P, const Vector& xmax, const V
   d["mld_infeasible"] = r.mldInfeasible, d["coverage_gaps"] = r.coverageGaps;
   d["wrong_dynamics"] = r.wrongDynamics, d["ambiguous"] = r.ambiguous;
   d["spurious"] = r.spurious, d["overlaps"] = r.overlaps;
+  d["overlaps_same_dynamics"] = r.overlapsSameDynamics;
+  d["judged"] = r.judged(), d["min_judged"] = r.minJudged, d["too_few_judged"] = r.tooFewJudged();
   d["modes_without_region"] = r.modesWithoutRegion;
-  d["failures"] = r.failures;
+  d["failures"] = r.failures, d["notes"] = r.notes;
   d["passed"] = r.passed();
   d["summary"] = r.summary();
   return d;

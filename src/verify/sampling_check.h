@@ -14,19 +14,23 @@ namespace tessela {
 struct SamplingOptions {
   int samples = 500;
   unsigned long seed = 1;
-  // Points closer than this (Euclidean distance to the hyperplane of any region row) are
-  // skipped: the conversion leaves thin slabs along region facets by design, and the MLD may
-  // allow several modes on a switching surface.
+  // A point is skipped when its real coordinates lie closer than this (Euclidean distance, on
+  // either side) to a facet of a region that the point is within this distance of: the
+  // conversion leaves thin slabs along region facets by design, and the MLD may allow several
+  // modes on a switching surface. Binary coordinates take 0 or 1 exactly and are never near.
   double boundaryMargin = 1e-3;
   // Next states agree when they differ by at most tol * (1 + |value|) in every component.
   double stateTol = 1e-6;
   std::string solver{"matlab"};  // name handed to miqp3_naf
   int maxFailuresListed = 10;
+  // A check that judged fewer points than this (or than it drew, if it drew fewer) is
+  // inconclusive: it has not looked at the record.
+  int minJudged = 20;
 };
 
 struct SamplingReport {
   int drawn = 0;
-  int nearBoundary = 0;   // skipped
+  int nearBoundary = 0;   // skipped: near a facet of a region (see boundaryMargin)
   int checked = 0;        // drawn - nearBoundary
   int mldInfeasible = 0;  // checked points at which the MLD has no solution
   int coverageGaps = 0;   // MLD feasible, no region contains the point
@@ -34,13 +38,21 @@ struct SamplingReport {
   int ambiguous = 0;      // the MLD allows several next states (or an unbounded one)
   int spurious = 0;       // a region contains a point at which the MLD is infeasible
   int overlaps = 0;       // more than one region contains the point
+  int overlapsSameDynamics = 0;  // of those, the regions all give one next state (a note only)
+  int minJudged = 0;      // the least number of judged points of a conclusive check
   // Modes [xb; ub; delta] met at checked points that no region carries in its logic.
   std::vector<Vector> modesWithoutRegion;
   std::vector<std::string> failures;  // the first few faults, described
+  std::vector<std::string> notes;     // the first few findings that are not faults
 
+  // Points judged against the model's dynamics: checked points at which the MLD is feasible.
+  int judged() const { return checked - mldInfeasible; }
+  bool tooFewJudged() const { return judged() < minJudged; }
+  int conflictingOverlaps() const { return overlaps - overlapsSameDynamics; }
+  // No fault of any kind, and enough points judged.
   bool passed() const {
     return coverageGaps == 0 && wrongDynamics == 0 && ambiguous == 0 && spurious == 0 &&
-           overlaps == 0 && modesWithoutRegion.empty();
+           conflictingOverlaps() == 0 && modesWithoutRegion.empty() && !tooFewJudged();
   }
   std::string summary() const;
 };

@@ -4,6 +4,8 @@
 
 #include "cli_runner.h"
 #include "io/model_files.h"
+#include "support/region_lookup.h"
+#include "support/vectors.h"
 
 namespace tessela::cli {
 
@@ -13,6 +15,9 @@ namespace {
 using testing::CliTest;
 using testing::contains;
 using testing::RunResult;
+using tessela::testing::regionAt;
+using tessela::testing::rowOf;
+using tessela::testing::vec;
 
 class CheckTest : public CliTest {
  protected:
@@ -56,6 +61,74 @@ TEST_F(CheckTest, MissingRegionFailsAsCoverageGap) {
   EXPECT_TRUE(std::regex_search(r.out, std::regex("uncovered share +0\\.[0-9]+ of [0-9]+ feasible points")))
       << r.out;
   EXPECT_EQ(run("check " + model + " gap.mat --samples 200 --max-uncovered 0.9").status, 0);
+}
+
+// A record converted in the default box covers only where the model's big-M rows hold: a check
+// over that box judges no point and says so with its own status, unless --min-judged allows it.
+TEST_F(CheckTest, ACheckThatJudgedTooFewPointsFailsWithStatusThree) {
+  ASSERT_EQ(run("convert " + model + " -q -o default.json").status, 0);
+  const RunResult r = run("check " + model + " default.json --samples 100");
+  EXPECT_EQ(r.status, 3) << r.out;
+  EXPECT_TRUE(contains(r.out, "  judged                0 where the MLD is feasible (at least 20 needed)\n"))
+      << r.out;
+  EXPECT_TRUE(contains(r.out, "the MLD has no solution at 100; give the box the model holds in")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Result: FAILED (too few points judged: 0, at least 20 needed)\n")) << r.out;
+  EXPECT_EQ(run("check " + model + " default.json --samples 100 --xmax 10 --umax 1").status, 0);
+  EXPECT_EQ(run("check " + model + " default.json --samples 100 --min-judged 0").status, 0);
+  EXPECT_EQ(run("convert " + model + " -q --check 100").status, 3);
+  EXPECT_EQ(run("check " + model + " default.json --min-judged -1").status, 2);
+}
+
+// The tank with a valve, z = [h, v, q, c]: faults that lie on a binary value or where the
+// model has no solution fail with status 1; the same region twice is only a note.
+TEST_F(CheckTest, BrokenRecordsFailAndAgreeingOverlapsAreANote) {
+  const std::string tank = "'" + example("tank_valve.json") + "' ";
+  ASSERT_EQ(run("convert " + tank + "--xmax 10,1 --umax 1,1 -q -o tank.json").status, 0);
+  const PwaSystem good = readPwa(path("tank.json"));
+  const std::size_t closedIdle = regionAt(good, vec({5, 0, 0, 0}));
+
+  PwaSystem binaryFacet = good;  // c <= 0.5 widened to c <= 1: every point of c = 1 lies on it
+  PwaRegion& widened = binaryFacet.regions[closedIdle];
+  widened.K(rowOf(widened, vec({0, 0, 0, 1}))) = 1;
+  writePwa("binary_facet.json", binaryFacet);
+
+  PwaSystem apart = good;  // two next states where the model has no solution (12 <= h <= 20)
+  for (double f : {0.0, 1.0}) {
+    PwaRegion r;
+    r.Hx = (Matrix(6, 2) << -1, 0, 1, 0, 0, 1, 0, -1, 0, 0, 0, 0).finished();
+    r.Hu = (Matrix(6, 2) << 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, -1).finished();
+    r.K = vec({-12, 20, 0.5, 0.5, 0.5, 0.5});
+    r.A = r.B = Matrix::Ones(1, 1), r.f = vec({f});
+    r.AL = r.BL = Matrix::Zero(1, 1), r.fL = vec({0});
+    r.logic = good.regions[closedIdle].logic;
+    apart.regions.push_back(r);
+  }
+  writePwa("apart.json", apart);
+
+  PwaSystem twice = good;
+  twice.regions.push_back(good.regions[closedIdle]);
+  writePwa("twice.json", twice);
+
+  struct Case {
+    const char* file;
+    const char* box;
+    int status;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {"binary_facet.json", "", 1, "Result: FAILED (wrong dynamics)\n"},
+      {"apart.json", "--xmax 20,1", 1, "Result: FAILED (regions with different dynamics overlap)\n"},
+      {"twice.json", "", 0, "Result: passed\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run("check " + tank + c.file + " --samples 300 " + c.box);
+    EXPECT_EQ(r.status, c.status) << c.file << "\n" << r.out;
+    EXPECT_TRUE(contains(r.out, c.shows)) << c.file << "\n" << r.out;
+  }
+  const RunResult r = run("check " + tank + "twice.json --samples 300");
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("\n  overlaps +([0-9]+) \\(\\1 with the same dynamics: a note, not a fault\\)\n")))
+      << r.out;
+  EXPECT_TRUE(contains(r.out, "  note: overlap of 2 regions with the same next state at (")) << r.out;
 }
 
 TEST_F(CheckTest, ConvertRunsTheCheckAfterwards) {

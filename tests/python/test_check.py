@@ -12,8 +12,9 @@ from conftest import EXAMPLES, UMAX, XMAX, run_tool, threshold_model
 
 TANK = next(p for p in EXAMPLES if p.stem == "tank_valve")
 
-TOOL_LINES = {"checked": "checked", "coverage_gaps": "coverage gaps", "wrong_dynamics": "wrong dynamics",
-              "overlaps": "overlaps", "ambiguous": "ambiguous", "spurious": "spurious"}
+TOOL_LINES = {"checked": "checked", "judged": "judged", "coverage_gaps": "coverage gaps",
+              "wrong_dynamics": "wrong dynamics", "overlaps": "overlaps", "ambiguous": "ambiguous",
+              "spurious": "spurious"}
 
 
 def damaged(P: tessela.PwaSystem, how: str) -> tessela.PwaSystem:
@@ -27,17 +28,21 @@ def damaged(P: tessela.PwaSystem, how: str) -> tessela.PwaSystem:
     return Q
 
 
+# A region doubled overlaps itself with the same dynamics: a note, not a fault.
 @pytest.mark.parametrize("how, fault", [
     ("none", None),
     ("shifted update", "wrong_dynamics"),
     ("region dropped", "coverage_gaps"),
-    ("region doubled", "overlaps"),
+    ("region doubled", None),
 ])
 def test_check_counts_the_faults_as_the_tool_does(tool, tmp_path, how, fault):
     P = damaged(tessela.convert(TANK, XMAX, UMAX, quiet=True), how)
     report = tessela.check(TANK, P, samples=400, seed=2)
     assert report.drawn == 400
     assert report.passed == (fault is None)
+    assert report.overlaps_same_dynamics == report.overlaps
+    assert (report.overlaps > 0) == (how == "region doubled")
+    assert bool(report.notes) == (how == "region doubled")
     if fault:
         assert getattr(report, fault) > 0
         assert report.failures
@@ -61,3 +66,19 @@ def test_check_uses_the_bounds_given():
     assert tessela.check(S, P, samples=200, xmax=[20, 10], umax=1).coverage_gaps > 0
     with pytest.raises(tessela.Error, match="samples must be a positive number"):
         tessela.check(S, P, samples=0)
+    with pytest.raises(tessela.Error, match="min_judged must not be negative"):
+        tessela.check(S, P, min_judged=-1)
+
+
+def test_a_check_that_judged_too_few_points_does_not_pass(tool, tmp_path):
+    # Converted without bounds, the record covers |x| <= 10000; the model's big-M rows hold in
+    # a far smaller box, so almost no point drawn there can be judged.
+    with pytest.warns(tessela.BoundsWarning):
+        P = tessela.convert(TANK, quiet=True)
+    report = tessela.check(TANK, P, samples=100)
+    assert (report.judged, report.min_judged, report.too_few_judged, report.passed) == (0, 20, True, False)
+    assert "judged 0 (at least 20 needed)" in str(report)
+    assert tessela.check(TANK, P, samples=100, min_judged=0).passed
+    tessela.write(P, tmp_path / "P.json")
+    assert run_tool(tool, "check", str(TANK), str(tmp_path / "P.json"), "--samples", "100",
+                    check=False).returncode == 3

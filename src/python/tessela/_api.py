@@ -130,19 +130,27 @@ def write(P: PwaSystem, path: PathLike, mat_version: str = "7") -> None:
 
 @dataclass
 class CheckReport:
-    """What the sampling check found at the points it drew (see check)."""
+    """What the sampling check found at the points it drew (see check). judged counts the
+    points checked where the model is feasible; overlaps counts every point in several
+    regions, overlaps_same_dynamics those of them where the regions agree (a note in
+    notes, not a fault)."""
 
     drawn: int
     near_boundary: int
     checked: int
     mld_infeasible: int
+    judged: int
+    min_judged: int
+    too_few_judged: bool
     coverage_gaps: int
     wrong_dynamics: int
     ambiguous: int
     spurious: int
     overlaps: int
+    overlaps_same_dynamics: int
     modes_without_region: list
     failures: list
+    notes: list
     passed: bool
     summary: str
 
@@ -151,16 +159,20 @@ class CheckReport:
 
 
 def check(S: ModelLike, P: PwaSystem, samples: int = 500, seed: int = 1, xmax: Any = None,
-          umax: Any = None, solver: str = "matlab") -> CheckReport:
+          umax: Any = None, solver: str = "matlab", min_judged: int = 20) -> CheckReport:
     """Compares P with its model S at `samples` random points of the box (P.box, or the
     bounds given; real components uniformly, binary ones from {0, 1}): the MLD is solved at
     each point and its next state compared with that of every region containing the point.
-    Points within 1e-3 of a region facet are skipped. The report counts coverage gaps, wrong
-    dynamics, overlaps, ambiguous points, spurious regions and modes without region;
-    report.passed is True when there are none."""
+    A point whose real coordinates lie within 1e-3 of a facet of a region it is near is
+    skipped. The report counts coverage gaps, wrong dynamics, overlaps (a fault where the
+    regions give different next states), ambiguous points, spurious regions and modes
+    without region; report.passed is True when there are none and at least min_judged points
+    (at most samples) were judged where the model is feasible."""
     record = as_record(S)
     box = P.box if xmax is None and umax is None and P.box is not None else box_of(P, xmax, umax)
     if int(samples) < 1:
         raise Error(f"samples must be a positive number, not {samples}.")
+    if int(min_judged) < 0:
+        raise Error(f"min_judged must not be negative, not {min_judged}.")
     return CheckReport(**_tessela.check(record, P.record(), box.xmax, box.umax, int(samples),
-                                        int(seed), solver))
+                                        int(seed), solver, int(min_judged)))
