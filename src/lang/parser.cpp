@@ -1,0 +1,392 @@
+#include "lang/parser.h"
+
+#include <map>
+
+#include "lang/lexer.h"
+
+namespace tessela::lang {
+
+const char* sectionName(Section s) {
+  switch (s) {
+    case Section::AD: return "AD";
+    case Section::DA: return "DA";
+    case Section::LINEAR: return "LINEAR";
+    case Section::LOGIC: return "LOGIC";
+    case Section::CONTINUOUS: return "CONTINUOUS";
+    case Section::AUTOMATA: return "AUTOMATA";
+    case Section::MUST: return "MUST";
+    case Section::OUTPUT: return "OUTPUT";
+  }
+  return "?";
+}
+
+namespace {
+
+class Parser {
+ public:
+  explicit Parser(const Source& source) : source_(source), tokens_(tokenize(source)) {}
+
+  Program program() {
+    Program p;
+    expectKeyword("SYSTEM");
+    p.name = expect(Tok::Ident, "the name of the system").text;
+    expect(Tok::LBrace);
+    bool sawInterface = false, sawImplementation = false;
+    while (!at(Tok::RBrace)) {
+      if (isKeyword("INTERFACE")) {
+        if (sawInterface) fail("a second INTERFACE section; a system has one");
+        sawInterface = true;
+        next();
+        interface(p);
+      } else if (isKeyword("IMPLEMENTATION")) {
+        if (sawImplementation) fail("a second IMPLEMENTATION section; a system has one");
+        sawImplementation = true;
+        next();
+        implementation(p);
+      } else {
+        fail("expected INTERFACE or IMPLEMENTATION, found " + describe(peek()));
+      }
+    }
+    const Location close = peek().at;
+    next();
+    if (!sawInterface) source_.fail(close, "the system has no INTERFACE section");
+    if (!sawImplementation) source_.fail(close, "the system has no IMPLEMENTATION section");
+    if (!at(Tok::End)) fail("text after the end of the system (one SYSTEM per file)");
+    return p;
+  }
+
+  ExprPtr lone() {
+    ExprPtr e = expr();
+    if (!at(Tok::End)) fail("unexpected " + describe(peek()) + " after the value");
+    return e;
+  }
+
+ private:
+  const Token& peek(int ahead = 0) const {
+    const std::size_t k = std::min(pos_ + ahead, tokens_.size() - 1);
+    return tokens_[k];
+  }
+  bool at(Tok kind) const { return peek().kind == kind; }
+  bool isKeyword(const char* word) const {
+    return peek().kind == Tok::Keyword && peek().text == word;
+  }
+  const Token& next() {
+    const Token& t = peek();
+    if (pos_ + 1 < tokens_.size()) ++pos_;
+    return t;
+  }
+  [[noreturn]] void fail(const std::string& message) const { source_.fail(peek().at, message); }
+  static std::string describe(const Token& t) {
+    if (t.kind == Tok::End) return "the end of the text";
+    if (t.kind == Tok::Ident) return "the name '" + t.text + "'";
+    if (t.kind == Tok::Keyword) return "the keyword " + t.text;
+    return "'" + t.text + "'";
+  }
+  const Token& expect(Tok kind, const std::string& what = "") {
+    if (!at(kind))
+      fail("expected " + (what.empty() ? tokenName(kind) : what) + ", found " + describe(peek()));
+    return next();
+  }
+  void expectKeyword(const char* word) {
+    if (!isKeyword(word)) fail(std::string("expected ") + word + ", found " + describe(peek()));
+    next();
+  }
+
+  void interface(Program& p) {
+    static const std::map<std::string, VarKind> kinds = {{"STATE", VarKind::State},
+                                                         {"INPUT", VarKind::Input},
+                                                         {"OUTPUT", VarKind::Output},
+                                                         {"PARAMETER", VarKind::Parameter}};
+    expect(Tok::LBrace);
+    while (!at(Tok::RBrace)) {
+      if (isKeyword("MODULE"))
+        fail("MODULE (subsystems) is not supported: write the subsystems into one SYSTEM");
+      const auto k = peek().kind == Tok::Keyword ? kinds.find(peek().text) : kinds.end();
+      if (k == kinds.end())
+        fail("expected STATE, INPUT, OUTPUT or PARAMETER, found " + describe(peek()));
+      next();
+      declarations(p, k->second);
+    }
+    next();
+  }
+
+  void declarations(Program& p, VarKind kind) {
+    expect(Tok::LBrace);
+    while (!at(Tok::RBrace)) {
+      Sort sort;
+      if (isKeyword("REAL")) {
+        sort = Sort::Real;
+      } else if (isKeyword("BOOL")) {
+        sort = Sort::Bool;
+      } else {
+        fail("expected REAL or BOOL, found " + describe(peek()));
+      }
+      next();
+      do {
+        Decl d{kind, sort, "", peek().at, nullptr, nullptr, nullptr};
+        d.name = expect(Tok::Ident, "a name to declare").text;
+        if (at(Tok::LParen)) {
+          next();
+          d.size = expr();
+          expect(Tok::RParen);
+        }
+        if (at(Tok::LBracket)) {
+          if (sort == Sort::Bool) fail("a BOOL takes no bounds (it is 0 or 1)");
+          if (kind == VarKind::Parameter) fail("a parameter takes a value ('= ...'), not bounds");
+          d.bounds = primary();
+        }
+        if (at(Tok::Assign)) {
+          if (kind != VarKind::Parameter) fail("only a parameter takes a value ('=')");
+          next();
+          d.value = expr();
+        }
+        p.decls.push_back(std::move(d));
+        if (!at(Tok::Comma)) break;
+        next();
+      } while (true);
+      expect(Tok::Semi, "';' or ','");
+    }
+    next();
+  }
+
+  void implementation(Program& p) {
+    static const std::map<std::string, Section> sections = {
+        {"AD", Section::AD},         {"DA", Section::DA},
+        {"LINEAR", Section::LINEAR}, {"LOGIC", Section::LOGIC},
+        {"CONTINUOUS", Section::CONTINUOUS}, {"AUTOMATA", Section::AUTOMATA},
+        {"MUST", Section::MUST},     {"OUTPUT", Section::OUTPUT}};
+    expect(Tok::LBrace);
+    while (!at(Tok::RBrace)) {
+      if (isKeyword("AUX")) {
+        next();
+        declarations(p, VarKind::Aux);
+        continue;
+      }
+      const auto s = peek().kind == Tok::Keyword ? sections.find(peek().text) : sections.end();
+      if (s == sections.end())
+        fail("expected AUX, AD, DA, LINEAR, LOGIC, CONTINUOUS, AUTOMATA, MUST or OUTPUT, found " +
+             describe(peek()));
+      next();
+      expect(Tok::LBrace);
+      while (!at(Tok::RBrace)) p.items.push_back(item(s->second));
+      next();
+    }
+    next();
+  }
+
+  Item item(Section section) {
+    Item it;
+    it.section = section;
+    it.at = peek().at;
+    if (isKeyword("FOR")) {
+      next();
+      it.isFor = true;
+      expect(Tok::LParen);
+      if (isKeyword("INDEX")) next();
+      it.var = expect(Tok::Ident, "the name of the loop index").text;
+      expect(Tok::Assign);
+      it.range = rangeOrExpr();
+      expect(Tok::RParen);
+      expect(Tok::LBrace);
+      while (!at(Tok::RBrace)) it.body.push_back(item(section));
+      next();
+      return it;
+    }
+    if (section == Section::MUST) {
+      it.rhs = expr();
+    } else {
+      it.lhs = postfix();
+      if (it.lhs->op != Op::Name && it.lhs->op != Op::Call)
+        source_.fail(it.at, "the left side of an item is a variable");
+      expect(Tok::Assign, "'='");
+      it.rhs = at(Tok::LBrace) ? ifExpr() : expr();
+    }
+    expect(Tok::Semi);
+    return it;
+  }
+
+  // "{ IF cond THEN e1 [ELSE e2] }"
+  ExprPtr ifExpr() {
+    auto e = node(Op::If, peek().at);
+    next();
+    expectKeyword("IF");
+    e->args.push_back(expr());
+    expectKeyword("THEN");
+    e->args.push_back(expr());
+    if (isKeyword("ELSE")) {
+      next();
+      e->args.push_back(expr());
+    }
+    expect(Tok::RBrace, "'}' (or ELSE)");
+    return e;
+  }
+
+  ExprPtr binary(Op op, Location at, ExprPtr a, ExprPtr b) {
+    auto e = node(op, at);
+    e->args = {std::move(a), std::move(b)};
+    return e;
+  }
+
+  ExprPtr expr() { return iff(); }
+  ExprPtr iff() {
+    ExprPtr a = implies();
+    while (at(Tok::Iff)) {
+      const Location l = next().at;
+      a = binary(Op::Iff, l, a, implies());
+    }
+    return a;
+  }
+  ExprPtr implies() {
+    ExprPtr a = disjunction();
+    while (at(Tok::Implies) || at(Tok::ImpliedBy)) {
+      const Token& t = next();
+      const Op op = t.kind == Tok::Implies ? Op::Implies : Op::ImpliedBy;
+      a = binary(op, t.at, a, disjunction());
+    }
+    return a;
+  }
+  ExprPtr disjunction() {
+    ExprPtr a = conjunction();
+    while (at(Tok::Or)) {
+      const Location l = next().at;
+      a = binary(Op::Or, l, a, conjunction());
+    }
+    return a;
+  }
+  ExprPtr conjunction() {
+    ExprPtr a = relation();
+    while (at(Tok::And)) {
+      const Location l = next().at;
+      a = binary(Op::And, l, a, relation());
+    }
+    return a;
+  }
+  ExprPtr relation() {
+    static const std::map<Tok, Op> ops = {
+        {Tok::Le, Op::Le}, {Tok::Ge, Op::Ge}, {Tok::Lt, Op::Lt}, {Tok::Gt, Op::Gt}, {Tok::Eq, Op::Eq}};
+    ExprPtr a = additive();
+    const auto k = ops.find(peek().kind);
+    if (k == ops.end()) return a;
+    const Location l = next().at;
+    ExprPtr r = binary(k->second, l, a, additive());
+    if (ops.count(peek().kind)) fail("relations do not chain; write 'a <= b & b <= c' as two items");
+    return r;
+  }
+  ExprPtr additive() {
+    ExprPtr a = multiplicative();
+    while (at(Tok::Plus) || at(Tok::Minus)) {
+      const Token& t = next();
+      a = binary(t.kind == Tok::Plus ? Op::Add : Op::Sub, t.at, a, multiplicative());
+    }
+    return a;
+  }
+  ExprPtr multiplicative() {
+    ExprPtr a = unary();
+    while (at(Tok::Star) || at(Tok::Slash)) {
+      const Token& t = next();
+      a = binary(t.kind == Tok::Star ? Op::Mul : Op::Div, t.at, a, unary());
+    }
+    return a;
+  }
+  ExprPtr unary() {
+    if (at(Tok::Minus) || at(Tok::Not) || at(Tok::Plus)) {
+      const Token& t = next();
+      ExprPtr operand = unary();
+      if (t.kind == Tok::Plus) return operand;
+      auto e = node(t.kind == Tok::Minus ? Op::Neg : Op::Not, t.at);
+      e->args.push_back(std::move(operand));
+      return e;
+    }
+    return postfix();
+  }
+  ExprPtr postfix() {
+    ExprPtr p = primary();
+    if (p->op == Op::Name && at(Tok::LParen)) {
+      next();
+      auto call = node(Op::Call, p->at, 0, p->name);
+      do {
+        call->args.push_back(rangeOrExpr());
+        if (!at(Tok::Comma)) break;
+        next();
+      } while (true);
+      expect(Tok::RParen, "')' or ','");
+      return call;
+    }
+    return p;
+  }
+  ExprPtr rangeOrExpr() {
+    ExprPtr a = expr();
+    if (!at(Tok::Colon)) return a;
+    auto r = node(Op::Range, next().at);
+    r->args = {a, expr()};
+    if (at(Tok::Colon)) {
+      next();
+      r->args.push_back(expr());
+    }
+    return r;
+  }
+  ExprPtr primary() {
+    const Token& t = peek();
+    switch (t.kind) {
+      case Tok::Number:
+        next();
+        return node(Op::Number, t.at, t.number);
+      case Tok::Ident:
+        next();
+        if (at(Tok::Dot)) fail("dotted names belong to MODULE subsystems, which are not supported");
+        return node(Op::Name, t.at, 0, t.text);
+      case Tok::Keyword:
+        if (t.text == "TRUE" || t.text == "FALSE") {
+          next();
+          return node(t.text == "TRUE" ? Op::True : Op::False, t.at);
+        }
+        fail("expected a value, found the keyword " + t.text);
+      case Tok::LParen: {
+        next();
+        ExprPtr e = expr();
+        expect(Tok::RParen);
+        return e;
+      }
+      case Tok::LBracket: return matrix();
+      default: fail("expected a value, found " + describe(t));
+    }
+  }
+  // "[a, b; c, d]": rows separated by ';', elements by ','.
+  ExprPtr matrix() {
+    auto m = node(Op::Matrix, next().at);
+    if (at(Tok::RBracket)) {
+      next();
+      return m;
+    }
+    int count = 0;
+    while (true) {
+      m->args.push_back(expr());
+      ++count;
+      if (at(Tok::Comma)) {
+        next();
+      } else if (at(Tok::Semi)) {
+        next();
+        m->rowLengths.push_back(count);
+        count = 0;
+      } else if (at(Tok::RBracket)) {
+        next();
+        m->rowLengths.push_back(count);
+        return m;
+      } else {
+        fail("expected ',', ';' or ']' in a matrix, found " + describe(peek()));
+      }
+    }
+  }
+
+  const Source& source_;
+  std::vector<Token> tokens_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+Program parseProgram(const Source& source) { return Parser(source).program(); }
+
+ExprPtr parseExpression(const Source& source) { return Parser(source).lone(); }
+
+}  // namespace tessela::lang
