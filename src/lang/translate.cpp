@@ -138,6 +138,7 @@ void Compiler::evaluateParts(int i) {
   };
   switch (it.section) {
     case Section::AD:
+      if (rhs->op == Op::ImpliedBy) eval_.eval(rhs, in.env);  // "x<-1": the hint on the space
       if (!isRelation(rhs->op) || rhs->op == Op::Eq)
         fail(rhs->at, "an AD item is 'd = f <= c;' (or >=, <, >): its right side is a comparison");
       p.g = difference(rhs);
