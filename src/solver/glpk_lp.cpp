@@ -11,6 +11,7 @@
 #include "hostapi/error.h"
 #include "hostapi/solver_step.h"
 #include "solver/glpk_guard.h"
+#include "solver/glpk_optimality.h"
 
 namespace tessela::glpk {
 
@@ -38,6 +39,8 @@ struct LpJob {
   int* tabInd = nullptr;
   double* tabVal = nullptr;
   bool hasRay = false;
+  // With Optimal: the final basis, sized to the rows and columns beforehand.
+  BasisStatus* basis = nullptr;
 };
 
 // Coefficients spread wider than this ratio are scaled; scaling costs a third of a small solve.
@@ -47,6 +50,7 @@ constexpr double scalingRatio = 1e3;
 struct Scratch {
   std::vector<int> ia, ja, kept, tabInd;
   std::vector<double> ar, rhs, tabVal, farkas;
+  BasisStatus basis;
 };
 thread_local Scratch scratch;
 
@@ -96,6 +100,13 @@ void readFarkas(glp_prob* lp, LpJob& job) {
   job.hasFarkas = true;
 }
 
+void readBasis(glp_prob* lp, LpJob& job) {
+  for (std::size_t r = 0; r < job.basis->row.size(); ++r)
+    job.basis->row[r] = glp_get_row_stat(lp, static_cast<int>(r) + 1);
+  for (std::size_t k = 0; k < job.basis->col.size(); ++k)
+    job.basis->col[k] = glp_get_col_stat(lp, static_cast<int>(k) + 1);
+}
+
 // GLPK's simplex on a loaded problem from its current basis, as `job.method` says, with the
 // answer and any certificate read into `job`.
 void runSimplex(glp_prob* lp, LpJob& job) {
@@ -117,6 +128,7 @@ void runSimplex(glp_prob* lp, LpJob& job) {
   for (int k = 0; k < job.rows.n; ++k) job.x[k] = job.start[k] + glp_get_col_prim(lp, k + 1);
   job.hasRay = false;
   job.hasFarkas = false;
+  if (job.outcome == LpOutcome::Optimal) readBasis(lp, job);
   if (job.outcome == LpOutcome::Unbounded) readRay(lp, job);
   if (job.outcome == LpOutcome::Infeasible) {
     // Only the dual simplex leaves a contradiction to read: run it from the final basis when
@@ -296,18 +308,38 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
   job.farkas = s.farkas.data();
   job.tabInd = s.tabInd.data();
   job.tabVal = s.tabVal.data();
+  s.basis.row.resize(static_cast<std::size_t>(m));
+  s.basis.col.resize(static_cast<std::size_t>(n));
+  job.basis = &s.basis;
 
-  const bool floated = runFloat(job);
-  if (!floated) {
-    job.outcome = LpOutcome::Failed;
-    x = answer.x;
+  bool floated = runFloat(job);
+  const auto settles = [&] {
+    if (!floated) {
+      job.outcome = LpOutcome::Failed;
+      x = answer.x;
+      return false;
+    }
+    if (method == LpMethod::PrimalThenExact) return false;
+    switch (job.outcome) {
+      case LpOutcome::Optimal:
+        return worstViolation(A, b, x, scale) <= rowTolerance &&
+               isCertifiedOptimum(c, A, b, s.kept, x, s.basis, scale);
+      case LpOutcome::Unbounded: return job.hasRay && isDescentRay(c, A, s.kept, ray);
+      case LpOutcome::Infeasible:
+        return job.hasFarkas && isContradiction(A, b, s.kept, s.farkas.data());
+      case LpOutcome::Failed: break;
+    }
+    return false;
+  };
+  bool settled = settles();
+  // A feasible point whose basis is not optimal on the rows as given: the scaled rows hid a
+  // better vertex, so the rows are solved again unscaled before the exact simplex.
+  if (!settled && floated && job.scale && job.outcome == LpOutcome::Optimal &&
+      worstViolation(A, b, x, scale) <= rowTolerance) {
+    job.scale = false;
+    floated = runFloat(job);
+    settled = settles();
   }
-  const bool settled =
-      floated && method != LpMethod::PrimalThenExact &&
-      ((job.outcome == LpOutcome::Optimal && worstViolation(A, b, x, scale) <= rowTolerance) ||
-       (job.outcome == LpOutcome::Unbounded && job.hasRay && isDescentRay(c, A, s.kept, ray)) ||
-       (job.outcome == LpOutcome::Infeasible && job.hasFarkas &&
-        isContradiction(A, b, s.kept, s.farkas.data())));
   if (!settled) {
     // GLPK turns each number into a fraction within about 1e-9 of it before the exact
     // simplex, which blurs b at 1e4 by 1e-5: shifted to the simplex's point, the rows are
@@ -484,6 +516,9 @@ LpAnswer RowWalk::solveWithout(Index j, const Vector& cost) {
   w.job.tabInd = s.tabInd.data();
   w.job.tabVal = s.tabVal.data();
   w.job.farkas = s.farkas.data();
+  s.basis.row.resize(kept.size());
+  s.basis.col.resize(static_cast<std::size_t>(n));
+  w.job.basis = &s.basis;
   if (!guarded(walkStage, &w)) {
     walkOwner = 0;
     return solveExplicitly(j, cost);
@@ -500,7 +535,8 @@ LpAnswer RowWalk::solveWithout(Index j, const Vector& cost) {
       for (Index i : rows_)
         if (i != tested && scale_(i) > 0)
           worst = std::max(worst, (A_.row(i).dot(x) - b_(i)) / scale_(i));
-      settled = worst <= rowTolerance;
+      settled = worst <= rowTolerance &&
+                isCertifiedOptimum(cost, A_, b_, kept, x, s.basis, scale_);
       break;
     }
     case LpOutcome::Unbounded:

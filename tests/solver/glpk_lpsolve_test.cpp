@@ -100,6 +100,12 @@ std::vector<LpCase> lpCases() {
                                0.00028000000000000003}),
                    col({791, 1.0066999999999999, 0.65000000000000002, 0.90700000000000003}),
                    "ok", {}});
+  // A z elimination's leftover of 1.4e-16 next to coefficients of 1: with GLPK's scaling the
+  // simplex calls x2 = 0 optimal, while x2 goes up to 0.3.
+  cases.push_back({"rounding_leftover_scaled_basis_not_optimal", col({1.3882125972180764e-16, -1}),
+                   rows(3, 2, {-1, 0, 0, 1, 1.3882125972180764e-16, -1}),
+                   col({-0.099999999999999978, 0.29999999999999993, 0.59999999999999998}), "ok",
+                   col({0.099999999999999978, 0.29999999999999993})});
   cases.push_back({"no_rows_cost", col({0, 1}), Matrix(0, 2), Vector(0), "unbounded", {}});
   cases.push_back({"no_rows_zero_cost", col({0, 0}), Matrix(0, 2), Vector(0), "ok", {}});
   cases.push_back({"no_columns", Matrix(0, 1), Matrix(2, 0), col({0, 1}), "ok", Vector(0)});
