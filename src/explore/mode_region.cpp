@@ -91,6 +91,7 @@ ModeRegion mode_region(Context& ctx, const MldSystem& S, const Mode& mode, const
   Matrix Axu = Matrix::Zero(ne, nx + nu);
   Axu.leftCols(nxr) = S.E3 * K4 - S.E4.leftCols(nxr);
   Axu.middleCols(nx, nur) = S.E3 * K1 - S.E1.leftCols(nur);
+  dropRoundingLeftovers(Axu, S.E3);
   Vector bxu = S.E5 - S.E2 * mode.delta - S.E3 * K5;
   if (nxb > 0) bxu += S.E4.rightCols(nxb) * mode.xl;
   if (nub > 0) bxu += S.E1.rightCols(nub) * mode.ul;

@@ -10,12 +10,22 @@ namespace tessela {
 namespace {
 
 constexpr double noiseShare = 1e-10;
+constexpr double leftoverShare = 1e-12;
 
 double largest(const Matrix& M, Index r) {
   return M.cols() > 0 ? M.row(r).cwiseAbs().maxCoeff() : 0.0;
 }
 
 }  // namespace
+
+void dropRoundingLeftovers(Matrix& Axu, const Matrix& E3) {
+  for (Index r = 0; r < Axu.rows(); ++r) {
+    if (E3.cols() == 0 || (E3.row(r).array() == 0).all()) continue;
+    const double floor = leftoverShare * largest(Axu, r);
+    for (Index k = 0; k < Axu.cols(); ++k)
+      if (Axu(r, k) != 0 && std::abs(Axu(r, k)) <= floor) Axu(r, k) = 0;
+  }
+}
 
 Vector formedSizes(Index ne, const std::vector<Index>& I, const Matrix& M, const Vector& K5a,
                    const Matrix& K) {

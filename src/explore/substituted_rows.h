@@ -13,6 +13,12 @@ namespace tessela {
 constexpr int facetScaleLowExponent = -3;
 constexpr int facetScaleHighExponent = 2;
 
+// Zeroes the coefficients of the rows of Axu x <= bxu that held z (E3's rows) at most 1e-12 of
+// the row's largest: rounding left by the elimination (z = K3 \ ... gives 1.4e-16 where exact
+// arithmetic gives 0). Left in, a 1e-16 next to 1 makes the solver scale the row's LPs, and a
+// scaled LP can end on a basis that is not optimal; taken out, the row moves by 1e-12 of itself.
+void dropRoundingLeftovers(Matrix& Axu, const Matrix& E3);
+
 // For each of the ne rows, the size of the numbers that formed its substituted form: for row
 // I(p), the largest entry of M(p,:) and K5a(p) plus its z coefficients times the largest entry
 // of K = [K5 K4 K1]; 0 for a row without z (its coefficients are the model's own).

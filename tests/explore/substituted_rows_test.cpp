@@ -50,5 +50,31 @@ TEST(ScaleFacets, BringsFacetsFarFromUnitNormNearOneAndLeavesNoiseAlone) {
   }
 }
 
+// Only a row that held z loses coefficients, and only those within 1e-12 of its largest; the
+// model's own rows, exact zeros (signed ones too) and small real coefficients stay as they are.
+TEST(DropRoundingLeftovers, ZeroesWhatTheEliminationLeftOfZeroOnly) {
+  Matrix Axu(4, 3);
+  Axu << 1.3882125972180764e-16, 1, -1,    // held z: the leftover goes
+      -2e-12, 1000, 5e-10,                 // held z: 2e-15 of the row goes, 5e-13 of it too
+      1.3882125972180764e-16, 1, 0,        // the model's own row
+      -0.0, 1e-12, 1;                      // held z: -0 stays -0, 1e-12 of the row goes
+  Matrix E3(4, 1);
+  E3 << 1, -3, 0, 0.5;
+  Matrix want = Axu;
+  want(0, 0) = 0;
+  want(1, 0) = 0;
+  want(1, 2) = 0;
+  want(3, 1) = 0;
+  Matrix got = Axu;
+  dropRoundingLeftovers(got, E3);
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(std::signbit(got(3, 0)));
+
+  const Matrix kept = (Matrix(1, 2) << 1.01e-12, 1).finished();
+  Matrix same = kept;
+  dropRoundingLeftovers(same, Matrix::Ones(1, 1));
+  EXPECT_EQ(same, kept) << "above 1e-12 of the row a coefficient is the model's";
+}
+
 }  // namespace
 }  // namespace tessela
