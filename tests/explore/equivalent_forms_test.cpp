@@ -8,6 +8,7 @@
 #include <random>
 
 #include "gateway/gateway.h"
+#include "io/model_files.h"
 #include "model/pwa.h"
 #include "support/embedded_fixture.h"
 #include "support/json_model.h"
@@ -183,6 +184,24 @@ INSTANTIATE_TEST_SUITE_P(Models, EquivalentForms, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& param) {
                            return param.param.original.name + "_" + param.param.form;
                          });
+
+class ScaledRowsTank : public testing::EmbeddedFixture {};
+
+// The three-tank model with rows 11 and 27 multiplied by 786.3 and 1.5995: the elimination of z
+// leaves coefficients of 1.4e-16 next to 1 in a mode's rows, and a scaled LP over them ended on
+// a basis GLPK called optimal that was not, which removed the facet x2 <= 0.099999 from 12
+// regions (8 % of the points got a wrong next state).
+TEST_F(ScaledRowsTank, ConvertsIntoAPwaSystemOfTheModel) {
+  const MldSystem S = io::readModel(TESSELA_EXPLORE_DATA "/tank3_scaled_rows.mat", "S");
+  const Vector xmax = Vector::Constant(3, 0.3);
+  const Vector umax = (Vector(5) << 0.02, 0.02, 1, 1, 1).finished();
+  const auto result =
+      gateway::callTessela(host, 1, {mldToArray(S), Array::column(xmax), Array::column(umax)});
+  const PwaSystem P = pwaFromArray(result.at(0));
+  const SamplingReport check = checkSampling(ctx, S, P, xmax, umax, {.samples = 500});
+  EXPECT_TRUE(check.passed()) << check.summary();
+  EXPECT_GT(check.checked, 200) << check.summary();
+}
 
 }  // namespace
 }  // namespace tessela
