@@ -1,5 +1,8 @@
 #include "io/json_text.h"
 
+#include <set>
+#include <vector>
+
 #include "hostapi/error.h"
 
 namespace tessela::io {
@@ -70,17 +73,74 @@ std::string formatJson(const Json& j) {
   return out;
 }
 
-Json parseJson(const std::string& text, const std::string& name) {
+namespace {
+
+// The DOM parser with the rules the readers hold every file to: nesting no deeper than
+// maxJsonNesting, no key twice in one object (the value read would otherwise be the last one,
+// silently), no nonzero number that a double holds only as 0. Overflows and syntax errors are
+// the library's own (its exceptions, caught by parseJson).
+class StrictParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+  using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+
+ public:
+  StrictParser(Json& result, const std::string& name) : Base(result, true), name_(name) {}
+
+  bool start_object(std::size_t elements) {
+    open();
+    keys_.emplace_back();
+    return Base::start_object(elements);
+  }
+  bool end_object() {
+    keys_.pop_back();
+    --depth_;
+    return Base::end_object();
+  }
+  bool start_array(std::size_t elements) {
+    open();
+    return Base::start_array(elements);
+  }
+  bool end_array() {
+    --depth_;
+    return Base::end_array();
+  }
+  bool key(std::string& k) {
+    if (!keys_.back().insert(k).second)
+      throw Error(name_ + ": not valid JSON: the key " + Json(k).dump() +
+                  " appears twice in one object");
+    return Base::key(k);
+  }
+  bool number_float(double value, const std::string& literal) {
+    if (value == 0 && literal.find_first_of("123456789") < literal.find_first_of("eE"))
+      throw Error(name_ + ": the number " + literal +
+                  " is too small for a double (it would read as 0)");
+    return Base::number_float(value, literal);
+  }
+
+ private:
   // Every reader of a value recurses through it: refuse deep nesting while parsing.
-  const auto depthCheck = [&](int depth, Json::parse_event_t event, Json&) {
-    if ((event == Json::parse_event_t::object_start ||
-         event == Json::parse_event_t::array_start) && depth >= maxJsonNesting)
-      throw Error(name + ": arrays and objects nest deeper than " +
-                  std::to_string(maxJsonNesting) + " levels");
-    return true;
-  };
+  void open() {
+    if (depth_ >= maxJsonNesting)
+      throw Error(name_ + ": arrays and objects nest deeper than " + std::to_string(maxJsonNesting) +
+                  " levels");
+    ++depth_;
+  }
+
+  const std::string& name_;
+  int depth_ = 0;
+  std::vector<std::set<std::string>> keys_;
+};
+
+}  // namespace
+
+Json parseJson(const std::string& text, const std::string& name) {
+  // The library's lexer takes a NUL byte for the end of the text and ignores what follows.
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+    throw Error(name + ": not valid JSON: a NUL byte at byte " + std::to_string(nul + 1) +
+                " (JSON text holds none)");
+  Json root;
+  StrictParser parser(root, name);
   try {
-    return Json::parse(text, depthCheck);
+    Json::sax_parse(text, &parser);
   } catch (const nlohmann::json::exception& e) {  // syntax, and numbers beyond a double
     std::string what = e.what();
     // Drop the library's "[json.exception.parse_error.101] " tag.
@@ -88,6 +148,7 @@ Json parseJson(const std::string& text, const std::string& name) {
       what = what.substr(close + 2);
     throw Error(name + ": not valid JSON: " + what);
   }
+  return root;
 }
 
 }  // namespace tessela::io

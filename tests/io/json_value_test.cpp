@@ -96,8 +96,10 @@ TEST(JsonRead, SyntaxErrorNamesTheFileAndThePlace) {
 }
 
 // Deep nesting would run the recursive readers out of stack, and a number beyond a double
-// is not one: both are refused as errors naming the file.
-TEST(JsonRead, DeepNestingAndHugeNumbersAreRefused) {
+// is not one: both are refused as errors naming the file. So is all that would otherwise be
+// read silently as something else: a key given twice (the last value would win), text after
+// a NUL byte (the parser would stop there), a nonzero number that reads as 0.
+TEST(JsonRead, DeepNestingHugeNumbersAndAmbiguousTextAreRefused) {
   const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   EXPECT_NO_THROW(parseJson(nested(maxJsonNesting), "t.json"));
   struct Case {
@@ -107,6 +109,13 @@ TEST(JsonRead, DeepNestingAndHugeNumbersAreRefused) {
       {nested(maxJsonNesting + 1), "t.json: arrays and objects nest deeper than 64 levels"},
       {nested(100000), "t.json: arrays and objects nest deeper than 64 levels"},
       {"{\"nx\": 1e999}", "t.json: not valid JSON: number overflow"},
+      {"{\"nx\": 1, \"A\": {\"nx\": 1}, \"nx\": 2}",
+       "t.json: not valid JSON: the key \"nx\" appears twice in one object"},
+      {std::string("{\"nx\": 1}\0{\"nx\": 2}", 21), "t.json: not valid JSON: a NUL byte at byte 10"},
+      {std::string("{\"s\": \"a\0b\"}", 13), "t.json: not valid JSON: a NUL byte at byte 9"},
+      {"{\"nx\": 1} x", "t.json: not valid JSON: "},
+      {"{\"E5\": [1, 1e-400]}", "t.json: the number 1e-400 is too small for a double (it would read as 0)"},
+      {"{\"E5\": [-2.5E-999]}", "t.json: the number -2.5E-999 is too small for a double"},
   };
   for (const Case& c : cases) {
     try {
@@ -116,6 +125,9 @@ TEST(JsonRead, DeepNestingAndHugeNumbersAreRefused) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
   }
+  // Zeros and numbers a double holds as a subnormal read as they are.
+  const auto j = parseJson("{\"a\": [0.0, 0e-400, -0.0e7, 1e-310], \"b\": {\"a\": 1}}", "t.json");
+  EXPECT_EQ(j["a"][3].get<double>(), 1e-310);
 }
 
 TEST(JsonWrite, UsesTheDocumentedForms) {
