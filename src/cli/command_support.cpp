@@ -29,10 +29,14 @@ std::vector<std::string> splitCommas(const std::string& s) {
   }
 }
 
-std::string joinIndices(const std::vector<int>& v) {
+// The regions not in the slice: all of them when they are few, else the count and the first.
+std::string missingText(const std::vector<int>& missing) {
+  constexpr std::size_t shown = 10;
   std::string s;
-  for (int i : v) s += (s.empty() ? "" : ", ") + std::to_string(i);
-  return s;
+  for (std::size_t k = 0; k < missing.size() && k < shown; ++k)
+    s += (k == 0 ? "" : ", ") + std::to_string(missing[k]);
+  if (missing.size() <= shown) return "not in the slice: " + s;
+  return std::to_string(missing.size()) + " not in the slice: " + s + ", ...";
 }
 
 // The full point of the slice: `at` lists the coordinates other than the two axes, in order.
@@ -142,7 +146,7 @@ void writePlot(const std::string& path, const PwaSystem& P, const Box& box, cons
   const PlotResult plot = plotPartition(P, req);
   io::replaceFileWithText(path, plot.svg);
   std::cout << "Wrote " << path << ": " << plot.drawn.size() << " of " << P.n() << " regions drawn";
-  if (!plot.missing.empty()) std::cout << " (not in the slice: " << joinIndices(plot.missing) << ")";
+  if (!plot.missing.empty()) std::cout << " (" << missingText(plot.missing) << ")";
   std::cout << "\n";
 }
 

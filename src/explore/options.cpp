@@ -60,7 +60,8 @@ ConversionOptions readOptions(const Array& options) {
     if (v == nullptr) continue;
     if (!v->isNumeric() || v->numel() != 1 || !(v->scalarValue() > 0)) {
       const std::string field(name);
-      throw Error(format(text::optionBudgetNotPositive, field.c_str(), v->describe().c_str()));
+      const std::string shown = v->isNumeric() && v->numel() == 1 ? numberText(v->scalarValue()) : v->describe();
+      throw Error(format(text::optionBudgetNotPositive, field.c_str(), shown.c_str()));
     }
     *slot = v->scalarValue();
   }

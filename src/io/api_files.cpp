@@ -9,6 +9,7 @@ MldSystem readModel(const std::string& path, const std::string& var) { return io
 PwaSystem readPwa(const std::string& path, const std::string& var) { return io::readPwa(path, var); }
 
 void writePwa(const std::string& path, const PwaSystem& P) {
+  io::checkPwaOfFile(P, path);
   io::writeVariables(path, {{"P", pwaToArray(P)}});
 }
 

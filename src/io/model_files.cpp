@@ -132,10 +132,19 @@ Array readPwaRecord(const std::string& path, const std::string& var) {
 
 PwaSystem readPwa(const std::string& path, const std::string& var) {
   const Array P = readPwaRecord(path, var);
+  PwaSystem typed;
   try {
-    PwaSystem typed = pwaFromArray(P);
-    checkPwa(typed);
-    return typed;
+    typed = pwaFromArray(P);
+  } catch (const Error& e) {
+    throw Error(path + ": " + e.what());
+  }
+  checkPwaOfFile(typed, path);
+  return typed;
+}
+
+void checkPwaOfFile(const PwaSystem& P, const std::string& path) {
+  try {
+    checkPwa(P);
   } catch (const Error& e) {
     throw Error(path + ": " + e.what());
   }

@@ -29,6 +29,10 @@ Array readPwaRecord(const std::string& path, const std::string& var = "");
 // The same record, typed and checked against its dimensions (checkPwa).
 PwaSystem readPwa(const std::string& path, const std::string& var = "");
 
+// Refuses P as readPwa refuses it from the file `path` (errors start with the path): writers
+// check with it so that nothing is written that would not read back.
+void checkPwaOfFile(const PwaSystem& P, const std::string& path);
+
 // What a conversion leaves: the PWA record and the counters the library keeps in globals.
 struct ConversionResult {
   Array P;

@@ -41,7 +41,7 @@ int readCount(const Array& r, const char* name) {
   const double x = v.scalarValue();
   if (!(x >= 0 && x <= std::numeric_limits<int>::max() && x == std::floor(x)))
     throw Error(std::string("P.") + name + " must be a non-negative whole number, not " +
-                (std::isnan(x) ? std::string("NaN") : format("%g", x)) + ".");
+                numberText(x) + ".");
   return static_cast<int>(x);
 }
 

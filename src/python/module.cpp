@@ -60,8 +60,10 @@ py::dict convert(const py::dict& S, const py::object& xmax, const py::object& um
 // The result file of the tool: P and, for a converted system, its counters.
 void writeFile(const std::string& path, const py::dict& P, const py::object& counters,
                const std::string& matVersion) {
+  const PwaSystem typed = pwaFromDict(P);
+  io::checkPwaOfFile(typed, path);
   io::ConversionResult result;
-  result.P = pwaToArray(pwaFromDict(P));
+  result.P = pwaToArray(typed);
   if (!counters.is_none()) {
     const auto c = counters.cast<std::array<double, 3>>();
     result.MILPiter = Array::scalar(c[0]);

@@ -178,7 +178,7 @@ TEST_F(CliTest, AFullStandardOutputIsAnError) {
   write("m.json", slurp(example("two_mode_rotation.json")));
   ASSERT_EQ(run("convert m.json -q --xmax 10 --umax 1 -o r.json").status, 0);
   for (const std::string args : {"--help", "convert m.json --xmax 10 --umax 1", "plot r.json -o p.svg",
-                                 "check m.json r.json --samples 20"}) {
+                                 "check m.json r.json --samples 200"}) {
     SCOPED_TRACE(args);
     const RunResult r = run(args, "/dev/full");
     EXPECT_EQ(r.status, 1);
@@ -311,6 +311,33 @@ TEST_F(CliTest, PlotReadsBothFormatsAndHonoursTheSlice) {
   EXPECT_EQ(run("plot tank.json --axes 1,1").status, 2);
   EXPECT_EQ(run("plot tank.json --axes 1,9").status, 2);
   EXPECT_EQ(run("plot tank.json --at 1").status, 2);
+}
+
+// A long list of regions outside the slice is given as its count and its first numbers.
+TEST_F(CliTest, PlotCountsTheRegionsNotInTheSlice) {
+  // Regions over (x1, x2) of width 1 in u1: region k holds k - 1 <= u1 <= k, so the slice at
+  // u1 = 0.5 meets region 1 only.
+  const auto system = [](int n) {
+    PwaSystem P;
+    P.dims = PwaDimensions{2, 2, 0, 1, 1, 0};
+    for (int k = 1; k <= n; ++k) {
+      PwaRegion R;
+      R.A = Matrix::Identity(2, 2), R.B = Matrix::Zero(2, 1), R.f = Vector::Zero(2);
+      R.Hx = Matrix::Zero(6, 2), R.Hu = Matrix::Zero(6, 1), R.K = Vector::Ones(6);
+      R.Hx.topRows(2) = Matrix::Identity(2, 2), R.Hx.middleRows(2, 2) = -Matrix::Identity(2, 2);
+      R.Hu(4, 0) = 1, R.K(4) = k, R.Hu(5, 0) = -1, R.K(5) = 1 - k;
+      R.AL = Matrix::Zero(0, 2), R.BL = Matrix::Zero(0, 1), R.fL = Vector::Zero(0);
+      R.logic = Matrix::Zero(0, 1);
+      P.regions.push_back(R);
+    }
+    return pwaToArray(P);
+  };
+  writeVariables(path("few.json"), {{"P", system(11)}});
+  writeVariables(path("many.json"), {{"P", system(4096)}});
+  const RunResult few = run("plot few.json --at 0.5 --xmax 1 --umax 5000 -o few.svg");
+  EXPECT_EQ(few.out, "Wrote few.svg: 1 of 11 regions drawn (not in the slice: 2, 3, 4, 5, 6, 7, 8, 9, 10, 11)\n") << few.err;
+  const RunResult many = run("plot many.json --at 0.5 --xmax 1 --umax 5000 -o many.svg");
+  EXPECT_EQ(many.out, "Wrote many.svg: 1 of 4096 regions drawn (4095 not in the slice: 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, ...)\n") << many.err;
 }
 
 TEST_F(CliTest, PlotOfAResultWithoutBoundRowsNeedsOrAssumesTheBox) {

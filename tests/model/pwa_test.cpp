@@ -79,6 +79,7 @@ TEST(PwaFromArray, RefusesCountsThatAreNotWholeNumbers) {
       {"n", 1.5, "P.n must be a non-negative whole number, not 1.5."},
       {"n", -1, "P.n must be a non-negative whole number, not -1."},
       {"n", 1e300, "P.n must be a non-negative whole number, not 1e+300."},
+      {"n", 1.000000477, "P.n must be a non-negative whole number, not 1.000000477."},
       {"n", 3, "P.A must be a cell array of 3 entries (one per region), not a 1-by-2 cell array."},
       {"nxr", NAN, "P.nxr must be a non-negative whole number, not NaN."},
       {"nub", -2, "P.nub must be a non-negative whole number, not -2."},

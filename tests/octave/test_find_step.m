@@ -40,6 +40,8 @@ function test_find_step()
   refused = {
     @() tessela_find(P, [1; 2; 3], 0),     'tessela_find: x must hold P.nx = 2 real numbers, not 3'
     @() tessela_step(P, [1; 2], [1 2]),    'tessela_step: u must hold P.nu = 1 real numbers, not 2'
+    @() tessela_find(P, [1; 2i], 0),       'tessela_find: x must hold P.nx = 2 real numbers, not 2 complex numbers'
+    @() tessela_find(P, 'ab', 0),          'tessela_find: x must hold P.nx = 2 real numbers, not a char value'
     @() tessela_simulate(P, [1; 2], ones(2, 3)), ...
                                           'tessela_simulate: U must have P.nu = 1 rows, one column per step'
     @() tessela_find(struct('n', 1), 1, 1), 'tessela_find: P has no field A'

@@ -64,8 +64,6 @@ def test_check_uses_the_bounds_given():
     P = tessela.convert(S, XMAX, UMAX, quiet=True)
     assert tessela.check(S, P, samples=200).coverage_gaps == 0
     assert tessela.check(S, P, samples=200, xmax=[20, 10], umax=1).coverage_gaps > 0
-    with pytest.raises(tessela.Error, match="samples must be a positive number"):
-        tessela.check(S, P, samples=0)
     with pytest.raises(tessela.Error, match="min_judged must not be negative"):
         tessela.check(S, P, min_judged=-1)
 
@@ -82,3 +80,20 @@ def test_a_check_that_judged_too_few_points_does_not_pass(tool, tmp_path):
     tessela.write(P, tmp_path / "P.json")
     assert run_tool(tool, "check", str(TANK), str(tmp_path / "P.json"), "--samples", "100",
                     check=False).returncode == 3
+
+
+@pytest.mark.parametrize("arguments, message", [
+    (dict(samples=0), "samples must be a whole number from 1 to 100000000, not 0."),
+    (dict(samples=10**12), "samples must be a whole number from 1 to 100000000, not 1000000000000."),
+    (dict(samples=2.5), "samples must be a whole number from 1 to 100000000, not 2.5."),
+    (dict(samples="9"), "samples must be a whole number from 1 to 100000000, not '9'."),
+    (dict(seed=-1), "seed must be a whole number from 0 to 4294967295, not -1."),
+    (dict(seed=2**40), "seed must be a whole number from 0 to 4294967295, not 1099511627776."),
+    (dict(solver=b"matlab"), "solver must be a str, not bytes (b'matlab')."),
+])
+def test_check_arguments_are_refused_with_their_value(arguments, message):
+    S = threshold_model([-5, 5])
+    P = tessela.convert(S, XMAX, UMAX, quiet=True)
+    with pytest.raises(tessela.Error) as raised:
+        tessela.check(S, P, **arguments)
+    assert str(raised.value) == message

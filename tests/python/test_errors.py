@@ -62,6 +62,9 @@ def test_a_ragged_matrix_is_an_error_naming_the_field():
     (dict(xmax="ten"), "The bound xmax must be numeric (a number or a vector), not a text."),
     (dict(solver="glpk"), 'The solver "glpk" has no mode search; options.solver must be "matlab" or "nag".'),
     (dict(threads=0), "options.threads must be a positive whole number, not 0."),
+    (dict(solver=b"matlab"), "options.solver is bytes (b'matlab'); give a text as a str, numbers as an array."),
+    (dict(mergenodes=-1), "options.mergenodes must be a single positive number, not -1."),
+    (dict(tighteps=np.array(["a"])), "options.tighteps must be a real double matrix, not an array of strings."),
 ])
 def test_argument_faults_are_named(arguments, message):
     bounds = {"xmax": 10, "umax": 1}

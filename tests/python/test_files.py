@@ -98,6 +98,21 @@ def test_write_replaces_only_a_regular_file_and_keeps_its_mode(tmp_path):
     assert tessela.read_pwa(kept).n == P.n
 
 
+@pytest.mark.parametrize("name", ["P.mat", "P.json"])
+@pytest.mark.parametrize("change, message", [
+    (lambda r: r.K.__setitem__(0, np.nan), "P.K{1} contains NaN or Inf entries."),
+    (lambda r: setattr(r, "Hx", np.zeros((3, 7))), "P.Hx{1} must be "),
+], ids=["NaN", "3-by-7 Hx"])
+def test_write_refuses_what_read_pwa_would_refuse(tmp_path, name, change, message):
+    P = tessela.convert(EXAMPLES[0], XMAX, UMAX, quiet=True)
+    P.regions[0].K = np.array(P.regions[0].K, dtype=float)
+    change(P.regions[0])
+    with pytest.raises(tessela.Error) as raised:
+        tessela.write(P, tmp_path / name)
+    assert str(raised.value).startswith(f"{tmp_path / name}: {message}")
+    assert not list(tmp_path.iterdir())
+
+
 def test_read_model_gives_the_checked_record():
     tank = next(p for p in EXAMPLES if p.stem == "tank_valve")
     S = tessela.read_model(tank)

@@ -2,11 +2,14 @@
 
 from __future__ import annotations
 
+import numbers
 import os
 import sys
 import warnings
 from dataclasses import dataclass
 from typing import Any, Optional, TextIO, Union
+
+import numpy as np
 
 from tessela import _tessela
 from tessela._errors import CATEGORIES, Error, TesselaWarning
@@ -170,9 +173,21 @@ def check(S: ModelLike, P: PwaSystem, samples: int = 500, seed: int = 1, xmax: A
     (at most samples) were judged where the model is feasible."""
     record = as_record(S)
     box = P.box if xmax is None and umax is None and P.box is not None else box_of(P, xmax, umax)
-    if int(samples) < 1:
-        raise Error(f"samples must be a positive number, not {samples}.")
+    samples = _whole_number(samples, "samples", 1, 100_000_000)
+    seed = _whole_number(seed, "seed", 0, 2**32 - 1)
+    if not isinstance(solver, str):
+        raise Error(f"solver must be a str, not {type(solver).__name__} ({solver!r}).")
     if int(min_judged) < 0:
         raise Error(f"min_judged must not be negative, not {min_judged}.")
-    return CheckReport(**_tessela.check(record, P.record(), box.xmax, box.umax, int(samples),
-                                        int(seed), solver, int(min_judged)))
+    return CheckReport(**_tessela.check(record, P.record(), box.xmax, box.umax, samples, seed,
+                                        solver, int(min_judged)))
+
+
+def _whole_number(value: Any, name: str, lo: int, hi: int) -> int:
+    """value as an int, refused unless it is a whole number from lo to hi."""
+    whole = not isinstance(value, (bool, np.bool_)) and (
+        isinstance(value, numbers.Integral)
+        or (isinstance(value, numbers.Real) and float(value).is_integer()))
+    if not whole or not lo <= value <= hi:
+        raise Error(f"{name} must be a whole number from {lo} to {hi}, not {value!r}.")
+    return int(value)

@@ -69,6 +69,11 @@ def _count(record: Mapping[str, Any], name: str) -> int | None:
     return int(number) if number is not None and number.is_integer() and number >= 0 else None
 
 
+# What numpy makes of values that are neither numbers nor text, as messages name them.
+_DTYPE_KINDS = {"S": "bytes", "U": "strings", "O": "Python objects", "M": "dates",
+                "m": "time spans", "V": "structured records"}
+
+
 def value_form(value: Any, place: str, shape: tuple[int, int] | None = None,
                required: str | None = None) -> Any:
     """The value as the extension takes it: None, bool, float, str, a dict, or a 2-D float64
@@ -80,6 +85,8 @@ def value_form(value: Any, place: str, shape: tuple[int, int] | None = None,
         return None if value is None else bool(value)
     if isinstance(value, str):
         return value
+    if isinstance(value, (bytes, bytearray)):
+        raise Error(f"{place} is bytes ({value!r}); give a text as a str, numbers as an array.")
     if isinstance(value, numbers.Real):
         return float(value)
     if isinstance(value, Mapping):
@@ -91,7 +98,8 @@ def value_form(value: Any, place: str, shape: tuple[int, int] | None = None,
     if array.dtype.kind == "c":
         raise Error(f"{place} must be a real double matrix, not a complex array.")
     if array.dtype.kind not in "biuf":
-        raise Error(f"{place} must be a real double matrix, not an array of {array.dtype}.")
+        kind = _DTYPE_KINDS.get(array.dtype.kind, str(array.dtype))
+        raise Error(f"{place} must be a real double matrix, not an array of {kind}.")
     if array.ndim > 2:
         raise Error(f"{place} must be a matrix, not an array of {array.ndim} dimensions.")
     if array.ndim == 0:
