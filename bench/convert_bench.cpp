@@ -5,7 +5,8 @@
 //   solvers/<model>  lpsolve and miqp3_naf replaced by timed wrappers of the same GLPK
 //                    functions (with the same walks): every LP and MILP solved (not only those
 //                    LPiter counts, and not those settled from the rows), the time per LP
-//                    inside lpsolve and the share of the wall time inside GLPK.
+//                    inside lpsolve, the share of the wall time inside GLPK, and how many
+//                    GLPK optima were checked from their basis and how many rejected.
 // convert/<model>/threads:N runs the exploration on N threads (1, 2, 4, 8 and the machine's
 // cores) and reports its speed-up over the model's one-thread run. The solvers family replaces
 // the host's solver functions, which keeps the exploration sequential.
@@ -21,6 +22,7 @@
 #include "explore/schedule.h"
 #include "gateway/gateway.h"
 #include "hostapi/embedded_host.h"
+#include "solver/glpk_optimality.h"
 #include "solver/glpk_solvers.h"
 
 namespace tessela::bench {
@@ -163,6 +165,7 @@ void solvers(benchmark::State& state, const BenchModel& m) {
   SolverClock lp, milp;
   double wall = 0;
   int regions = 0;
+  const glpk::OptimalityCounts before = glpk::optimalityCounts();
   for (auto _ : state) {
     EmbeddedHost host(sink);
     host.registerFunction("lpsolve", std::make_shared<TimedLpsolve>(lp));
@@ -177,6 +180,9 @@ void solvers(benchmark::State& state, const BenchModel& m) {
   state.counters["us_per_MILP"] =
       milp.calls ? 1e6 * milp.seconds / static_cast<double>(milp.calls) : 0;
   state.counters["glpk_share"] = wall > 0 ? (lp.seconds + milp.seconds) / wall : 0;
+  const glpk::OptimalityCounts after = glpk::optimalityCounts();
+  state.counters["optima_checked"] = static_cast<double>(after.checked - before.checked) / n;
+  state.counters["optima_rejected"] = static_cast<double>(after.rejected - before.rejected) / n;
 }
 
 const int registered = [] {
