@@ -3,6 +3,9 @@
 #include <glpk.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "solver/glpk_lp.h"
 #include "glpk_test_data.h"
 
@@ -62,6 +65,43 @@ TEST(IsCertifiedOptimum, DoesNotDependOnHowLargeARowIsWritten) {
   glpk::BasisStatus wrong{{GLP_NU, GLP_BS, GLP_BS, GLP_NU}, {GLP_BS, GLP_BS}};
   EXPECT_TRUE(glpk::isCertifiedOptimum(c, A, b, order, col({1, 1}), optimal, glpk::rowScales(A)));
   EXPECT_FALSE(glpk::isCertifiedOptimum(c, A, b, order, col({1, -1}), wrong, glpk::rowScales(A)));
+}
+
+// On LPs GLPK answers right, scaled or not, the check must reject nothing: each rejection
+// costs an exact solve, and a needless one could change a stored conversion.
+TEST(IsCertifiedOptimum, RejectsNoOptimumOfOrdinaryLps) {
+  std::mt19937 gen(11);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::uniform_int_distribution<int> exponent(-6, 6);
+  const glpk::OptimalityCounts before = glpk::optimalityCounts();
+  int optimal = 0;
+  for (int t = 0; t < 300; ++t) {
+    const Index n = 2 + t % 5, m = 3 * n + t % 7;
+    Matrix A(m + 2 * n, n);
+    Vector b(m + 2 * n);
+    for (Index i = 0; i < m; ++i) {
+      for (Index k = 0; k < n; ++k) A(i, k) = unit(gen);
+      b(i) = 1 + unit(gen);
+    }
+    A.bottomRows(2 * n) << Matrix::Identity(n, n), -Matrix::Identity(n, n);
+    b.tail(2 * n).setConstant(3);
+    if (t % 2 == 1) {  // rows written at sizes from 1e-6 to 1e6: GLPK scales them
+      for (Index i = 0; i < A.rows(); ++i) {
+        const double f = std::pow(10.0, exponent(gen));
+        A.row(i) *= f;
+        b(i) *= f;
+      }
+    }
+    Vector c(n);
+    for (Index k = 0; k < n; ++k) c(k) = unit(gen);
+    const glpk::LpAnswer a =
+        glpk::solveLp(c, A, b, Vector(), glpk::LpMethod::Primal, "test");
+    if (a.outcome == glpk::LpOutcome::Optimal) ++optimal;
+  }
+  const glpk::OptimalityCounts after = glpk::optimalityCounts();
+  EXPECT_EQ(optimal, 300);
+  EXPECT_GE(after.checked - before.checked, 300);
+  EXPECT_EQ(after.rejected - before.rejected, 0);
 }
 
 }  // namespace
