@@ -19,8 +19,10 @@
 %     {"cell": [v1, v2]}                 the cell row {v1, v2}
 %     any other object                   a structure, fields in the file's order
 %
-%   Unlike jsondecode, the per-region fields of a PWA record stay cells, whatever the sizes
-%   of their matrices. JSON has no NaN or Inf: null is refused with its place named.
+%   The text is parsed by jsondecode; unlike jsondecode's own result, the per-region fields of
+%   a PWA record stay cells, whatever the sizes of their matrices. JSON has no NaN or Inf: null
+%   is refused with its place named. Only a regular file of at most 1 GiB is read (a device or
+%   a FIFO is refused by name), and a NUL byte anywhere is refused.
 %
 %   Example:
 %       S = tessela_read('examples/two_mode_rotation.json');
@@ -33,14 +35,10 @@ function [R, counters] = tessela_read(file, name)
   if nargin < 1 || ~ischar(file) || rows(file) > 1
     print_usage();
   end
-  [fid, msg] = fopen(file, 'r');
-  if fid < 0
-    error('tessela:file', 'tessela_read: %s: cannot be opened (%s)', file, msg);
-  end
-  text = fread(fid, Inf, 'char=>char')';
-  fclose(fid);
+  text = read_text(file);
   try
-    R = parse_json(text);
+    R = from_json(decode(text), '', false);
+    refuse_null(text);
   catch err
     error('tessela:file', 'tessela_read: %s: %s', file, err.message);
   end
@@ -59,215 +57,166 @@ function [R, counters] = tessela_read(file, name)
   end
 end
 
-% The value of a JSON text, read token by token.
-function value = parse_json(text)
-  pattern = ['"(?:[^"\\]|\\.)*"|-?(?:0|[1-9]\d*)(?:\.\d+)?(?:[eE][+-]?\d+)?|' ...
-             'true|false|null|[{}\[\]:,]'];
-  [tokens, starts, gaps] = regexp(text, pattern, 'match', 'start', 'split');
-  bad = find(~cellfun(@(g) all(isspace(g)), gaps), 1);
-  if ~isempty(bad)
-    error('not valid JSON: unexpected text "%s"', strtrim(gaps{bad}(1:min(end, 20))));
+% The whole text of `file`, a regular file of at most 1 GiB.
+function text = read_text(file)
+  [info, err, msg] = stat(file);
+  if err ~= 0
+    error('tessela:file', 'tessela_read: %s: cannot be opened (%s)', file, msg);
   end
-  if isempty(tokens)
-    error('not valid JSON: the file holds no value');
+  if ~S_ISREG(info.mode)
+    error('tessela:file', 'tessela_read: %s: is %s, not a regular file', file, file_kind(info.mode));
   end
-  first = text(starts);
-  numbers = nan(size(tokens));
-  isnum = first == '-' | (first >= '0' & first <= '9');
-  numbers(isnum) = str2double(tokens(isnum));
-  s = struct('tokens', {tokens}, 'first', first, 'isnum', isnum, 'numbers', numbers, 'k', 1);
-  [value, s] = parse_value(s, '', false);
-  if s.k <= numel(tokens)
-    error('not valid JSON: text after the end of the value');
+  if info.size > 2^30
+    error('tessela:file', ['tessela_read: %s: has %d bytes, more than the limit of 1 GiB ' ...
+                           '(1073741824 bytes) for a model or result file'], file, info.size);
+  end
+  [fid, msg] = fopen(file, 'r');
+  if fid < 0
+    error('tessela:file', 'tessela_read: %s: cannot be opened (%s)', file, msg);
+  end
+  text = fread(fid, Inf, 'char=>char')';
+  fclose(fid);
+end
+
+% jsondecode's value of the text. jsondecode stops at a NUL byte and turns a null into NaN or
+% []: the first is refused here, a null in a number array by from_json (naming its place),
+% any other null by refuse_null.
+function v = decode(text)
+  nul = find(text == char(0), 1);
+  if ~isempty(nul)
+    error('not valid JSON: a NUL byte at byte %d (JSON text holds none)', nul);
+  end
+  try
+    v = jsondecode(text);
+  catch err
+    error('not valid JSON: %s', regexprep(err.message, '^jsondecode: ', ''));
   end
 end
 
-% One value; `list` reads an array as a cell of its values (the array of {"cell": [...]}).
-function [value, s] = parse_value(s, where, list)
-  if s.k > numel(s.tokens)
-    error('not valid JSON: the text ends inside %s', place(where));
-  end
-  c = s.first(s.k);
-  if s.isnum(s.k)
-    value = s.numbers(s.k);
-    s.k = s.k + 1;
-    return;
-  end
-  switch c
-    case '{'
-      [value, s] = parse_object(s, where);
-    case '['
-      [value, s] = parse_array(s, where, list);
-    case '"'
-      value = unescape(s.tokens{s.k}(2:end-1));
-      s.k = s.k + 1;
-    case 't'
-      value = true;
-      s.k = s.k + 1;
-    case 'f'
-      value = false;
-      s.k = s.k + 1;
-    case 'n'
-      error('%s: null is not a number (JSON has no NaN or Inf)', place(where));
-    otherwise
-      error('not valid JSON: unexpected "%s" in %s', s.tokens{s.k}, place(where));
+function refuse_null(text)
+  outside = find_outside_strings(text, 'null');
+  if ~isempty(outside)
+    error('the value at byte %d is null (JSON has no NaN or Inf)', outside(1));
   end
 end
 
-function [value, s] = parse_object(s, where)
-  keys = {};
-  values = {};
-  cell_start = 0;
-  s.k = s.k + 1;
-  if s.k <= numel(s.tokens) && s.first(s.k) == '}'
-    s.k = s.k + 1;
-    value = struct();
+% Where `word` occurs in `text` outside its strings (a quote preceded by an odd number of
+% backslashes is part of a string).
+function at = find_outside_strings(text, word)
+  at = strfind(text, word);
+  if isempty(at)
     return;
   end
-  while true
-    if s.k > numel(s.tokens) || s.first(s.k) ~= '"'
-      error('not valid JSON: a field name is expected in %s', place(where));
-    end
-    keys{end+1} = unescape(s.tokens{s.k}(2:end-1));
-    if s.k + 1 > numel(s.tokens) || s.first(s.k + 1) ~= ':'
-      error('not valid JSON: ":" is expected after "%s" in %s', keys{end}, place(where));
-    end
-    s.k = s.k + 2;
-    if strcmp(keys{end}, 'cell')
-      cell_start = s.k;
-    end
-    [values{end+1}, s] = parse_value(s, field_place(where, keys{end}), strcmp(keys{end}, 'cell'));
-    [s, closed] = separator(s, '}', where);
-    if closed
-      break;
+  n = numel(text);
+  slash = text == '\';
+  last_other = cummax((1:n) .* ~slash);
+  quotes = find(text == '"');
+  before = zeros(size(quotes));
+  inner = quotes > 1;
+  before(inner) = quotes(inner) - 1 - last_other(quotes(inner) - 1);
+  open = zeros(1, n);
+  open(quotes(mod(before, 2) == 0)) = 1;
+  inside = mod(cumsum(open), 2) == 1;
+  at = at(~inside(at));
+end
+
+% The value of the file's forms from what jsondecode made of them. `list` marks the array of
+% a {"cell": [...]}: a cell row of its elements, whatever jsondecode joined them into.
+function v = from_json(v, where, list)
+  if list
+    v = items(v, where);
+  elseif isstruct(v) && isscalar(v)
+    v = from_object(v, where);
+  elseif isstruct(v) || iscell(v) || (islogical(v) && ~isscalar(v))
+    v = items(v, where);  % an array of records, of mixed values or of booleans
+  elseif isnumeric(v)
+    refuse_nan(v, where);
+    if ndims(v) > 2
+      v = items(v, where);  % an array of matrices
     end
   end
+end
+
+function v = from_object(v, where)
+  keys = fieldnames(v);
   if numel(keys) == 2 && all(ismember({'size', 'data'}, keys))
-    value = sized_matrix(values{strcmp(keys, 'size')}, values{strcmp(keys, 'data')}, where);
-    return;
-  end
-  if isequal(keys, {'cell'})
-    if ~iscell(values{1})
+    v = sized_matrix(v.size, v.data, where);
+  elseif isequal(keys, {'cell'})
+    if ischar(v.cell)
       error('%s.cell must be an array', place(where));
     end
-    value = values{1};
-    return;
-  end
-  if cell_start > 0
-    % A record with a field "cell" among others: that field is an ordinary value.
-    t = s;
-    t.k = cell_start;
-    values{strcmp(keys, 'cell')} = parse_value(t, field_place(where, 'cell'), false);
-  end
-  value = struct();
-  for f = 1:numel(keys)
-    value.(keys{f}) = values{f};
+    v = from_json(v.cell, where, true);
+  else
+    for f = 1:numel(keys)
+      v.(keys{f}) = from_json(v.(keys{f}), field_place(where, keys{f}), false);
+    end
   end
 end
 
-% An array of numbers is a column; an array of arrays of numbers a matrix, row by row; in a
-% list (and any other array) the values form a cell row.
-function [value, s] = parse_array(s, where, list)
-  items = {};
-  kinds = '';
-  s.k = s.k + 1;
-  if s.k <= numel(s.tokens) && s.first(s.k) == ']'
-    s.k = s.k + 1;
-    value = [];
-    if list
-      value = cell(1, 0);
+% The elements of an array as a cell row. jsondecode joins an array of numbers into a column
+% and an array of equal-sized matrices into an array with one more dimension, first: element
+% k is its slice k, a column when the slices are rows of numbers.
+function c = items(v, where)
+  if isnumeric(v) || islogical(v)
+    if isequal(size(v), [0 0])
+      c = cell(1, 0);
+      return;
     end
-    return;
-  end
-  while true
-    if s.k <= numel(s.tokens) && s.isnum(s.k)
-      kinds(end+1) = '0';
-    elseif s.k <= numel(s.tokens)
-      kinds(end+1) = s.first(s.k);
+    sz = size(v);
+    inner = sz(2:end);
+    if numel(inner) == 1
+      inner = [inner 1];
     end
-    [items{end+1}, s] = parse_value(s, sprintf('%s(%d)', where, numel(items) + 1), false);
-    [s, closed] = separator(s, ']', where);
-    if closed
-      break;
+    rest = repmat({':'}, 1, ndims(v) - 1);
+    c = cell(1, sz(1));
+    for k = 1:sz(1)
+      c{k} = reshape(v(k, rest{:}), inner);
+      if isnumeric(v)
+        refuse_nan(c{k}, sprintf('%s{%d}', where, k));
+      end
     end
-  end
-  if list
-    value = items;
-  elseif all(kinds == '0')
-    value = [items{:}]';
-  elseif all(kinds == '[') && all(cellfun(@(v) isnumeric(v) && columns(v) <= 1, items)) ...
-         && all(cellfun(@numel, items) == numel(items{1}))
-    value = zeros(numel(items), numel(items{1}));
-    for r = 1:numel(items)
-      value(r, :) = items{r}';
+  elseif iscell(v) || isstruct(v)
+    c = cell(1, numel(v));
+    for k = 1:numel(v)
+      if iscell(v)
+        e = v{k};
+      else
+        e = v(k);
+      end
+      c{k} = from_json(e, sprintf('%s{%d}', where, k), false);
     end
   else
-    value = items;
+    c = {v};
   end
+end
+
+function refuse_nan(v, where)
+  bad = find(isnan(v(:)), 1);
+  if isempty(bad)
+    return;
+  end
+  if isvector(v)
+    at = sprintf('%s(%d)', place(where), bad);
+  else
+    [r, c] = ind2sub(size(v), bad);
+    at = sprintf('%s(%d,%d)', place(where), r, c);
+  end
+  error('%s: null is not a number (JSON has no NaN or Inf)', at);
 end
 
 function m = sized_matrix(sz, data, where)
   if ~(isnumeric(sz) && numel(sz) == 2 && all(sz >= 0 & sz == fix(sz)))
     error('%s: "size" must be two whole numbers', place(where));
   end
+  if iscell(data) && isempty(data)
+    data = [];
+  end
   if ~isnumeric(data) || numel(data) ~= prod(sz)
     error('%s: "data" must hold %d numbers for the size [%d, %d]', place(where), prod(sz), ...
           sz(1), sz(2));
   end
+  refuse_nan(data, field_place(where, 'data'));
   m = reshape(double(data), sz(1), sz(2));
-end
-
-% Steps over a comma (closed false) or the closing token (true); anything else is an error.
-function [s, closed] = separator(s, closing, where)
-  if s.k > numel(s.tokens) || ~any(s.first(s.k) == [',' closing])
-    error('not valid JSON: "," or "%s" is expected in %s', closing, place(where));
-  end
-  closed = s.first(s.k) == closing;
-  s.k = s.k + 1;
-end
-
-function t = unescape(t)
-  if ~any(t == '\')
-    return;
-  end
-  out = '';
-  k = 1;
-  while k <= numel(t)
-    if t(k) ~= '\' || k == numel(t)
-      out(end+1) = t(k);
-      k = k + 1;
-      continue;
-    end
-    e = t(k + 1);
-    switch e
-      case 'u'
-        code = hex2dec(t(k+2:min(k+5, end)));
-        if code < 128
-          out(end+1) = char(code);
-        elseif code < 2048
-          out = [out char([192 + floor(code / 64), 128 + mod(code, 64)])];
-        else
-          out = [out char([224 + floor(code / 4096), 128 + mod(floor(code / 64), 64), ...
-                           128 + mod(code, 64)])];
-        end
-        k = k + 6;
-        continue;
-      case 'b'
-        out(end+1) = char(8);
-      case 'f'
-        out(end+1) = char(12);
-      case 'n'
-        out(end+1) = char(10);
-      case 'r'
-        out(end+1) = char(13);
-      case 't'
-        out(end+1) = char(9);
-      otherwise
-        out(end+1) = e;
-    end
-    k = k + 2;
-  end
-  t = out;
 end
 
 function p = place(where)

@@ -10,7 +10,9 @@
 %   empty matrix that is not 0-by-0 as {"size": [m, n], "data": []}, 0-by-0 as [], a
 %   1-by-1 logical as true or false, a cell row as {"cell": [...]}. NaN, Inf, record arrays,
 %   cells of more than one row and arrays of more than two dimensions have no JSON form and
-%   are refused with their place named. The file is written whole or not at all.
+%   are refused with their place named. The file is written whole or not at all (a temporary
+%   file beside it is renamed over it), and only a new path or a regular file is written: a
+%   directory, a FIFO or a device is refused by name.
 %
 %   Example:
 %       P = tessela(S, 10, 1);
@@ -25,7 +27,17 @@ function tessela_write(file, R)
     error('tessela:badValue', 'tessela_write: R must be one structure');
   end
   text = [json_value(R, '', '') "\n"];
-  partial = [file '.part'];
+  [info, err] = stat(file);
+  if err == 0 && ~S_ISREG(info.mode)
+    error('tessela:file', ['tessela_write: %s: is %s, not a regular file; give the name of a ' ...
+                           'new or a regular file to write'], file, file_kind(info.mode));
+  end
+  % A fresh name next to the target, renamed over it once complete.
+  [folder, base, ext] = fileparts(file);
+  if isempty(folder)
+    folder = '.';
+  end
+  partial = tempname(folder, ['.' base ext '.']);
   [fid, msg] = fopen(partial, 'w');
   if fid < 0
     error('tessela:file', 'tessela_write: %s: cannot be written (%s)', file, msg);
@@ -35,8 +47,8 @@ function tessela_write(file, R)
     delete(partial);
     error('tessela:file', 'tessela_write: %s: writing failed', file);
   end
-  [ok, msg] = movefile(partial, file, 'f');
-  if ~ok
+  [err, msg] = rename(partial, file);
+  if err ~= 0
     delete(partial);
     error('tessela:file', 'tessela_write: %s: cannot be replaced (%s)', file, msg);
   end

@@ -70,19 +70,46 @@ function test_read_write()
 
   broken = {
     '{"S": {"E5": [1, null]}}',   'S.E5(2): null is not a number (JSON has no NaN or Inf)'
-    '{"a": 1,}',                   'not valid JSON: a field name is expected in the top-level value'
-    '{"a": [1, 2}',                'not valid JSON: "," or "]" is expected in a'
-    '{"a": tru}',                  'not valid JSON: unexpected text "tru"'
+    '{"P": {"K": {"cell": [[1, 2], [3, null]]}}}', 'P.K{2}(2): null is not a number (JSON has no NaN or Inf)'
+    '{"a": null, "b": "null"}',    'the value at byte 7 is null (JSON has no NaN or Inf)'
+    '{"a": 1,}',                   'not valid JSON: parse error at offset 9: Missing a name for object member.'
+    '{"a": [1, 2}',                'not valid JSON: parse error at offset 12: Missing a comma or '']'' after an array element.'
+    ['{"a": 1}' char(0) 'x'],      'not valid JSON: a NUL byte at byte 9 (JSON text holds none)'
     '[1, 2]',                      'the file must hold one JSON object'
     '{"m": {"size": [2, 2], "data": [1]}}', 'm: "data" must hold 4 numbers for the size [2, 2]'
   };
   file = fullfile(dir, 'broken.json');
   for k = 1:rows(broken)
-    fid = fopen(file, 'w');  fputs(fid, broken{k, 1});  fclose(fid);
+    fid = fopen(file, 'w');  fwrite(fid, broken{k, 1});  fclose(fid);
     err = expect_error(@() tessela_read(file), '');
     expected = ['tessela_read: ' file ': ' broken{k, 2}];
     assert(strcmp(err.message, expected), 'for %s:\n  %s\nnot\n  %s', broken{k, 1}, err.message, expected);
   end
+
+  % A long text reads (the token patterns of a hand-written parser overflowed the stack).
+  S = example_model('two_mode_rotation');
+  S.description = repmat('a "b" \ c ', 1, 10000);
+  tessela_write(file, S);
+  assert(isequal(tessela_read(file), S), 'a text of 100000 characters');
+
+  % Only regular files are read, and only new paths or regular files written.
+  fifo = fullfile(dir, 'fifo.json');
+  assert(system(sprintf('mkfifo "%s"', fifo)) == 0);
+  folder = fullfile(dir, 'folder.json');
+  mkdir(folder);
+  not_files = {
+    @() tessela_read('/dev/null'),  'tessela_read: /dev/null: is a character device, not a regular file'
+    @() tessela_read(fifo),         ['tessela_read: ' fifo ': is a FIFO (named pipe), not a regular file']
+    @() tessela_read(folder),       ['tessela_read: ' folder ': is a directory, not a regular file']
+    @() tessela_write(fifo, S),     ['tessela_write: ' fifo ': is a FIFO (named pipe), not a regular file; give the name of a new or a regular file to write']
+    @() tessela_write(folder, S),   ['tessela_write: ' folder ': is a directory, not a regular file; give the name of a new or a regular file to write']
+  };
+  for k = 1:rows(not_files)
+    expect_error(not_files{k, 1}, not_files{k, 2});
+  end
+  [info, err] = stat(fifo);
+  assert(err == 0 && S_ISFIFO(info.mode), 'the FIFO was replaced');
+  assert(isempty(readdir(folder)(3:end)), 'something was written into the folder');
 end
 
 function confirm_and_remove(dir)
