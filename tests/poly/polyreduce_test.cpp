@@ -73,6 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
                    0, mat(1, 1, {1}), vec({1}), rows({0}), 2}),
     [](const auto& p) { return std::string(p.param.name); });
 
+class PolyreduceWalks : public testing::EmbeddedFixture {};
+
+// x2 - 1.4e-16 x1 <= 0.1 cuts x2 <= 0.3 off: its LP (rows with a 1.4e-16 next to 1, which GLPK
+// scales) once ended on a basis called optimal at x2 = 0, and the facet went as redundant.
+TEST_F(PolyreduceWalks, KeepsAFacetWhoseScaledLpEndsOnABasisThatIsNotOptimal) {
+  const double tiny = 1.3882125972180764e-16;
+  const Matrix A = mat(4, 2, {-tiny, 1, -1, 0, 0, 1, tiny, -1});
+  const Vector B = vec({0.1, -0.099999999999999978, 0.29999999999999993, 0.59999999999999998});
+  for (double code : {0.0, 1.0, 2.0}) {
+    const PolyreduceResult r = polyreduce(ctx, A, B, code);
+    ASSERT_FALSE(r.keptrows.empty());
+    EXPECT_EQ(r.keptrows.front(), 0) << "solver code " << code;
+  }
+}
+
 // The intersection of a rest piece with a mode region in 3-D: rows 3 and 8 are one row, and
 // the maximum of each over the others touches its bound at a degenerate vertex.
 struct ReduceTwiceCase {
