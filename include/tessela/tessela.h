@@ -26,6 +26,8 @@ struct ConvertOptions {
   std::string merge = "greedy";   // "greedy", "optimal" (fewest regions) or "none"
   double mergenodes = 100000;     // budget of the optimal merge's search: nodes, seconds
   double mergetime = 60;
+  std::string gaps = "keep";      // "keep" or "close": close the slabs between regions
+  double gapwidth = 1e-5;         // widest slab "close" closes, relative to the box
   bool quiet = false;             // print nothing to `out` but the warnings
   int threads = 0;                // threads of the exploration; 0: the machine's cores, 1: none
                                   // besides the caller's. The result is the same for every count.

@@ -20,7 +20,7 @@ struct SamplingTexts {
 struct ConvertOptions {
   std::string model, out, var, plot, matVersion = "7";
   std::optional<std::string> xmax, umax, solver, tighteps, threads, checkSamples;
-  std::optional<std::string> merge, mergenodes, mergetime;
+  std::optional<std::string> merge, mergenodes, mergetime, gaps, gapwidth;
   bool verbose = false, noBounds = false, quiet = false;
   SamplingTexts sampling;
 };

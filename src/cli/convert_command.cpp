@@ -37,7 +37,8 @@ Array optionsRecord(const ConvertOptions& o) {
   };
   for (const Number& n : {Number{o.tighteps, optionTighteps, "--tighteps"},
                           Number{o.mergenodes, optionMergeNodes, "--merge-nodes"},
-                          Number{o.mergetime, optionMergeTime, "--merge-time"}}) {
+                          Number{o.mergetime, optionMergeTime, "--merge-time"},
+                          Number{o.gapwidth, optionGapWidth, "--gap-width"}}) {
     if (!n.given) continue;
     try {
       options.setField(n.field, Array::scalar(parseNumber(*n.given, n.flag)));
@@ -46,6 +47,7 @@ Array optionsRecord(const ConvertOptions& o) {
     }
   }
   if (o.merge) options.setField(optionMerge, Array::text(*o.merge));
+  if (o.gaps) options.setField(optionGaps, Array::text(*o.gaps));
   if (o.threads) {
     try {
       options.setField(optionThreads, Array::scalar(parseNumber(*o.threads, "--threads")));
@@ -81,6 +83,10 @@ CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& o) {
   cmd->add_option("--merge", o.merge, "Merge method: greedy (default), optimal or none");
   cmd->add_option("--merge-nodes", o.mergenodes, "Node budget of the optimal merge (default 100000)");
   cmd->add_option("--merge-time", o.mergetime, "Time budget of the optimal merge in seconds (default 60)");
+  cmd->add_option("--gaps", o.gaps,
+                  "keep (default) or close: widen facets across the slabs between regions");
+  cmd->add_option("--gap-width", o.gapwidth,
+                  "Widest slab that --gaps close closes, relative to the box (default 1e-05)");
   cmd->add_option("--threads", o.threads,
                   "Threads of the exploration (default: the machine's cores; 1: sequential)");
   cmd->add_option("--var", o.var, "Variable (MAT) or top-level field (JSON) holding the model");

@@ -2,6 +2,7 @@
 #include "driver/conversion.h"
 
 #include "driver/tessela.h"
+#include "explore/close_gaps.h"
 #include "explore/mipmain.h"
 #include "explore/options.h"
 #include "hostapi/error.h"
@@ -82,6 +83,12 @@ Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const V
   d.nub = S.nub;
   P.dims = d;
 
+  if (opts.gaps == text::gapsClose) {
+    Vector half(xmax.size() + umax.size());
+    half << xmax, umax;
+    const GapClosing closed = closeGaps(ctx, S, P, half, opts);
+    ctx.display(format(text::gapsReport, opts.gapwidth, closed.moved, closed.refused));
+  }
   P = mergeRegions(ctx, std::move(P), opts);
   if (options.isStruct() && options.hasField(optionBounds) &&
       options.field(optionBounds).truth())

@@ -66,6 +66,23 @@ ConversionOptions readOptions(const Array& options) {
     *slot = v->scalarValue();
   }
   if (const Array* v = optionField(options, optionThreads)) o.threads = threadCount(*v);
+  if (const Array* v = optionField(options, optionGaps)) {
+    if (!v->isText() || (v->textValue() != text::gapsKeep && v->textValue() != text::gapsClose)) {
+      const std::string shown = v->isText() ? "\"" + v->textValue() + "\"" : v->describe();
+      throw Error(format(text::optionGapsNotRule, shown.c_str()));
+    }
+    o.gaps = v->textValue();
+  }
+  if (const Array* v = optionField(options, optionGapWidth)) {
+    const bool ok = v->isNumeric() && v->numel() == 1 && v->scalarValue() > 0 &&
+                    v->scalarValue() < 1;
+    if (!ok) {
+      const std::string shown =
+          v->isNumeric() && v->numel() == 1 ? numberText(v->scalarValue()) : v->describe();
+      throw Error(format(text::optionGapWidthNotPositive, shown.c_str()));
+    }
+    o.gapwidth = v->scalarValue();
+  }
   return o;
 }
 

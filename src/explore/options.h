@@ -19,6 +19,8 @@ struct ConversionOptions {
   double mergenodes = mergeNodesDefault;  // budget of the optimal merge's search: nodes,
   double mergetime = mergeTimeDefault;    // seconds
   std::optional<int> threads;  // unset: the machine's cores; 1: the sequential exploration
+  std::string gaps{"keep"};    // "keep" or "close": whether the closing pass runs
+  double gapwidth = gapWidthDefault;  // widest slab it closes, relative to the box
 };
 
 // The most threads an exploration runs: threadsPerCore times the machine's cores. A larger

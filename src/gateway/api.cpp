@@ -21,6 +21,8 @@ ConvertResult convert(const MldSystem& S, const Vector& xmax, const Vector& umax
   record.setField(optionMerge, Array::text(options.merge));
   record.setField(optionMergeNodes, Array::scalar(options.mergenodes));
   record.setField(optionMergeTime, Array::scalar(options.mergetime));
+  record.setField(optionGaps, Array::text(options.gaps));
+  record.setField(optionGapWidth, Array::scalar(options.gapwidth));
   record.setField(optionQuiet, Array::scalar(options.quiet ? 1 : 0));
   if (options.threads != 0) record.setField(optionThreads, Array::scalar(options.threads));
   const auto result = gateway::callTessela(

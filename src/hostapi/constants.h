@@ -91,6 +91,15 @@ inline constexpr const char* optionMergeNotMethod =
     "options.merge must be \"greedy\", \"optimal\" or \"none\", not %s.";
 inline constexpr const char* optionBudgetNotPositive =
     "options.%s must be a single positive number, not %s.";
+// The gap options and the line of the closing pass (width, facets widened, slabs left open).
+inline constexpr std::string_view gapsKeep = "keep";
+inline constexpr std::string_view gapsClose = "close";
+inline constexpr const char* optionGapsNotRule =
+    "options.gaps must be \"keep\" or \"close\", not %s.";
+inline constexpr const char* optionGapWidthNotPositive =
+    "options.gapwidth must be a single positive number below 1, not %s.";
+inline constexpr const char* gapsReport =
+    "Closing gaps (width %g of the box): %d facets widened, %d slabs left open";
 
 // --- polyhedral toolkit ---
 inline constexpr const char* examiningFacet = "Examining facet %d...\r";
@@ -197,10 +206,14 @@ inline constexpr std::string_view optionMergeNodes = "mergenodes";
 inline constexpr std::string_view optionMergeTime = "mergetime";
 inline constexpr double mergeNodesDefault = 100000;
 inline constexpr double mergeTimeDefault = 60;
+// Whether the slabs between regions are closed, and the widest closed (relative to the box).
+inline constexpr std::string_view optionGaps = "gaps";
+inline constexpr std::string_view optionGapWidth = "gapwidth";
+inline constexpr double gapWidthDefault = 1e-5;
 // Every field of the options record that the library reads; any other draws a warning.
-inline constexpr std::array<std::string_view, 9> optionFields = {
-    optionSolver, optionVerbose, optionBounds,     optionTighteps, optionQuiet,
-    optionMerge,  optionMergeNodes, optionMergeTime, optionThreads};
+inline constexpr std::array<std::string_view, 11> optionFields = {
+    optionSolver,    optionVerbose, optionBounds, optionTighteps, optionQuiet, optionMerge,
+    optionMergeNodes, optionMergeTime, optionThreads, optionGaps,    optionGapWidth};
 inline constexpr double defaultBound = 10000;
 
 // The seven host globals, in the order of the global table.

@@ -26,6 +26,7 @@ def _warn(message: str, identifier: str) -> None:
 def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "matlab",
             verbose: bool = False, bounds: bool = True, tighteps: float = 1e-6,
             merge: str = "greedy", mergenodes: float = 100000, mergetime: float = 60,
+            gaps: str = "keep", gapwidth: float = 1e-5,
             quiet: bool = False, threads: Optional[int] = None,
             out: Optional[TextIO] = None) -> PwaSystem:
     """Convert an MLD hybrid system into an equivalent piecewise affine system.
@@ -33,7 +34,7 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
     P = tessela.convert(S)
     P = tessela.convert(S, xmax, umax, solver="matlab", verbose=False, bounds=True,
                         tighteps=1e-6, merge="greedy", mergenodes=100000, mergetime=60,
-                        quiet=False, threads=None)
+                        gaps="keep", gapwidth=1e-5, quiet=False, threads=None)
 
     Converts the discrete-time hybrid system S in mixed logical dynamical (MLD) form
 
@@ -67,6 +68,12 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
       mergenodes, mergetime
                 node and time (seconds) budget of the "optimal" search; a search cut short
                 warns (tessela.TesselaWarning) and keeps its best merge.
+      gaps      "keep" leaves the thin slabs the exploration leaves between regions (the
+                epsilon of strict thresholds, where the model has no solution, and the
+                offset of rest pieces); "close" widens facets across slabs narrower than
+                gapwidth (relative to the box) so that neighbouring regions meet, where
+                that is sound, and lets the merge cover them.
+      gapwidth  the widest slab "close" closes, relative to the box's width.
       quiet     True prints nothing (no banner, progress lines, merge lines or report);
                 otherwise that text goes to `out`, by default sys.stdout.
       threads   threads of the exploration, a positive whole number; None takes the
@@ -93,7 +100,8 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
     """
     record = as_record(S)
     given = {"solver": solver, "verbose": verbose, "bounds": bounds, "tighteps": tighteps,
-             "merge": merge, "mergenodes": mergenodes, "mergetime": mergetime, "quiet": quiet}
+             "merge": merge, "mergenodes": mergenodes, "mergetime": mergetime, "gaps": gaps,
+             "gapwidth": gapwidth, "quiet": quiet}
     if threads is not None:
         given["threads"] = threads
     options = {name: value_form(value, "options." + name) for name, value in given.items()}
