@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "gateway/gateway.h"
@@ -135,10 +136,12 @@ class OptimalMergeModelsTest : public ::testing::Test {
   EmbeddedHost host{out};
   Context ctx{host};
 
-  PwaSystem convert(const TestModel& m, const char* merge, bool bounds = false) {
+  PwaSystem convert(const TestModel& m, const char* merge, bool bounds = false,
+                    const char* gaps = "keep") {
     Array options = Array::record();
     options.setField("bounds", Array::scalar(bounds ? 1 : 0));
     options.setField("merge", Array::text(merge));
+    options.setField("gaps", Array::text(gaps));
     return pwaFromArray(gateway::callTessela(
         host, 1, {mldToArray(m.S), Array::column(m.xmax), Array::column(m.umax), options})
                             .front());
@@ -201,6 +204,104 @@ TEST_F(OptimalMergeModelsTest, LineArrangementsReachTheExhaustiveMinimum) {
     const int minimum = exhaustiveMinimum(explored, 1e3);
     EXPECT_LT(minimum, convert(m, "greedy").n()) << m.name;
     expectMinimum(m, minimum);
+  }
+}
+
+// With gaps "close" the slabs where the model has no solution may be covered: the fewest
+// regions are then those of the table of fewest with slabs covered, and the merged result
+// covers exactly what the closed exploration covers.
+TEST_F(OptimalMergeModelsTest, ClosedGapsReachTheFewestRegionsThatMayCoverTheSlabs) {
+  struct Case {
+    TestModel model;
+    int keep, close;  // regions of the optimal merge with gaps "keep" and "close"
+  };
+  const Case cases[] = {
+      {testing::thermostat(), 9, 6},      {testing::slabPwa(3, 1, 1), 8, 2},
+      {testing::slabPwa(3, 1, 2), 8, 2},  {testing::slabPwa(4, 2, 1), 14, 4},
+      {testing::toggle(), 8, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model.name);
+    EXPECT_EQ(convert(c.model, "optimal").n(), c.keep);
+    const PwaSystem closed = convert(c.model, "none", false, "close");
+    const PwaSystem optimal = convert(c.model, "optimal", false, "close");
+    EXPECT_EQ(optimal.n(), c.close);
+    EXPECT_LE(optimal.n(), convert(c.model, "greedy", false, "close").n());
+    const auto [lo, hi] = sampleBox(c.model);
+    testing::expectFaithfulMerge(ctx, closed, optimal, 1e-6, lo, hi, 3000);
+    const PwaSystem withBounds = convert(c.model, "optimal", true, "close");
+    const SamplingReport check =
+        checkSampling(ctx, c.model.S, withBounds, c.model.xmax, c.model.umax, {.samples = 400});
+    EXPECT_TRUE(check.passed()) << check.summary();
+  }
+}
+
+// Line arrangements whose thresholds leave slabs: once they are closed every region is one
+// cell again, and the exhaustive search over unions of the closed regions confirms the
+// optimal merge's count.
+TEST_F(OptimalMergeModelsTest, ClosedLineArrangementsReachTheExhaustiveMinimum) {
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    const TestModel m = testing::lineArrangement(5, seed, 1e-6);
+    SCOPED_TRACE(m.name);
+    const PwaSystem closed = convert(m, "none", false, "close");
+    ASSERT_LE(closed.n(), 16);
+    EXPECT_EQ(convert(m, "optimal", false, "close").n(), exhaustiveMinimum(closed, 1e3));
+  }
+}
+
+// The region holding (x, u), or -1 when no region holds it (no tolerance).
+int regionAt(const PwaSystem& P, const Vector& x, const Vector& u) {
+  for (int i = 0; i < P.n(); ++i) {
+    const PwaRegion& r = P.regions[static_cast<std::size_t>(i)];
+    if (((r.Hx * x + r.Hu * u - r.K).array() <= 0).all()) return i;
+  }
+  return -1;
+}
+
+// Steps of 1000 random trajectories of the thermostat (50 steps each, inputs drawn at
+// random, ended when T leaves the box) that land in no region.
+int holesAlongTrajectories(const PwaSystem& P, const TestModel& m) {
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::bernoulli_distribution coin(0.5);
+  int holes = 0;
+  for (int t = 0; t < 1000; ++t) {
+    Vector x(2), u(2);
+    x << m.xmax(0) * unit(gen), coin(gen) ? 1 : 0;
+    for (int k = 0; k < 50 && std::abs(x(0)) <= m.xmax(0); ++k) {
+      u << m.umax(0) * unit(gen), coin(gen) ? 1 : 0;
+      const int i = regionAt(P, x, u);
+      if (i < 0) {
+        ++holes;
+        break;
+      }
+      const PwaRegion& r = P.regions[static_cast<std::size_t>(i)];
+      const Vector xr = x.head(1), ur = u.head(1);
+      Vector next(2);
+      next << r.A * xr + r.B * ur + r.f, (r.AL * xr + r.BL * ur + r.fL).array().round();
+      x = next;
+    }
+  }
+  return holes;
+}
+
+// Trajectories that start in a slab (or pass through one) find no dynamics with gaps "keep";
+// with "close" none lands in a hole, and neither do points drawn uniformly in the box.
+TEST_F(OptimalMergeModelsTest, ThermostatTrajectoriesNeverLandInAHoleWithClosedGaps) {
+  const TestModel m = testing::thermostat();
+  const PwaSystem keep = convert(m, "optimal", true);
+  const PwaSystem close = convert(m, "optimal", true, "close");
+  const int keepHoles = holesAlongTrajectories(keep, m);
+  RecordProperty("holes_with_keep", keepHoles);
+  EXPECT_EQ(holesAlongTrajectories(close, m), 0) << "with keep: " << keepHoles;
+  // The slabs at T = -1 and T = 1: T in (-1, -1 + 1e-4) and (1 - 1e-4, 1).
+  for (double T : {-1 + 5e-5, 1 - 5e-5}) {
+    for (double h : {0.0, 1.0})
+      for (double e : {0.0, 1.0}) {
+        const Vector x = (Vector(2) << T, h).finished(), u = (Vector(2) << 0.3, e).finished();
+        EXPECT_LT(regionAt(keep, x, u), 0) << T;
+        EXPECT_GE(regionAt(close, x, u), 0) << T;
+      }
   }
 }
 

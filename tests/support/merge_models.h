@@ -34,6 +34,17 @@ TestModel gaplessThermostat();
 // `lines` seeded random lines across x in [-10, 10], u in [-1, 1] (thresholds without a gap)
 // and one of two offsets in x+ = 0.5 x + 0.5 u + offset for each side pattern: two dynamics
 // over the cells of a line arrangement. The update joins 2^lines side patterns: keep it small.
-TestModel lineArrangement(int lines, unsigned seed);
+// `gap` is that of each threshold (0: none, so that cells of one dynamics meet).
+TestModel lineArrangement(int lines, unsigned seed, double gap = 0);
+
+// Over x in [-5, 5]^2 and u in [-1, 1]: `planes` seeded random planes, each the threshold of a
+// delta with a slab of 1e-6 where the model has no solution, cut the box into 2^planes cells;
+// the update switches on the first `switching` planes only, so that 2^switching convex sets
+// of one dynamics each cover the box once the slabs are closed.
+TestModel slabPwa(int planes, int switching, unsigned seed);
+
+// A two-bit counter with binary states b0, b1 and a real input u: p = [u >= 0] (threshold gap
+// `gap`), b0+ = b0 xor p, b1+ = b1 xor (b0 and p). 8 modes, 8 distinct dynamics.
+TestModel toggle(double gap = 1e-6);
 
 }  // namespace tessela::testing
