@@ -45,8 +45,7 @@ std::vector<Index> spentRows(const std::vector<Index>& I, const EqualityRows& eq
   std::vector<Index> spent;
   for (Index p : equalities.members) {
     const Index r = I[static_cast<std::size_t>(p)];
-    const bool used =
-        std::find(equalities.rows.begin(), equalities.rows.end(), p) != equalities.rows.end();
+    const bool used = std::binary_search(equalities.rows.begin(), equalities.rows.end(), p);
     const double left = std::max(largest(Axu, r), std::abs(bxu(r)));
     if (used || left <= noiseShare * formed(r)) spent.push_back(r);
   }

@@ -3,15 +3,56 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "hostapi/error.h"
 
 namespace tessela {
 
+namespace {
+
+// For a square A with exactly one non-zero per row and per column, all within a factor 1e8 of
+// one another (so that the LU is certainly taken), the column of each row's non-zero; else
+// nothing. Such an A is what the equalities of independent auxiliary variables give.
+std::optional<std::vector<Index>> scaledPermutation(const Matrix& A) {
+  const Index n = A.rows();
+  std::vector<Index> column(static_cast<std::size_t>(n), -1);
+  std::vector<bool> taken(static_cast<std::size_t>(n), false);
+  double lo = std::numeric_limits<double>::infinity(), hi = 0;
+  for (Index k = 0; k < n; ++k)
+    for (Index i = 0; i < n; ++i) {
+      const double v = A(i, k);
+      if (v == 0) continue;
+      if (!std::isfinite(v) || column[static_cast<std::size_t>(i)] >= 0 ||
+          taken[static_cast<std::size_t>(k)])
+        return std::nullopt;
+      column[static_cast<std::size_t>(i)] = k;
+      taken[static_cast<std::size_t>(k)] = true;
+      lo = std::min(lo, std::abs(v));
+      hi = std::max(hi, std::abs(v));
+    }
+  if (std::find(column.begin(), column.end(), -1) != column.end() || hi > 1e8 * lo)
+    return std::nullopt;
+  return column;
+}
+
+}  // namespace
+
 Matrix leftDivide(const Matrix& A, const Matrix& B, bool* rankDeficient) {
   if (rankDeficient) *rankDeficient = false;
   if (A.rows() == 0 || A.cols() == 0) return Matrix::Zero(A.cols(), B.cols());
   if (A.rows() == A.cols()) {
+    // Entry by entry, with the LU's arithmetic (times the reciprocal of the pivot); a zero
+    // comes out as +0 where the LU may leave -0.
+    if (const auto column = scaledPermutation(A)) {
+      Matrix X(A.cols(), B.cols());
+      for (Index i = 0; i < A.rows(); ++i) {
+        const Index k = (*column)[static_cast<std::size_t>(i)];
+        X.row(k) = B.row(i) * (1.0 / A(i, k));
+      }
+      return (X.array() == 0).select(0.0, X);
+    }
     Eigen::PartialPivLU<Matrix> lu(A);
     // Same test as the host's: reciprocal condition estimate against machine epsilon.
     if (lu.rcond() > std::numeric_limits<double>::epsilon()) return lu.solve(B);

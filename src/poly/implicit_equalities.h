@@ -25,7 +25,9 @@ struct EqualityRows {
 // with the larger one scaled down to the size (largest absolute entry) s of the smaller,
 // within tol * min(1, s), so the choice does not depend on how rows are scaled; a row that is a
 // multiple (of either sign) of a listed row is not listed again but is one of its members, so
-// a repeated row adds nothing. Rows with A(i,:) = 0 are never listed.
+// a repeated row adds nothing. Rows with A(i,:) = 0 are never listed. Only the rows that a
+// sorted projection of the scaled rows puts near a row are compared with it, entry by entry
+// over their non-zero entries: O(rows log rows) besides reading A once.
 EqualityRows equalityRows(const Matrix& A, const Vector& B, double tol);
 
 std::vector<Array> implicit_equalities_entry(Context& ctx, int nargout,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
+#include <random>
 
 #include "hostapi/error.h"
 
@@ -64,6 +66,39 @@ TEST(LeftDivide, ReportsRankDeficiencyAndStillSolves) {
   Matrix x = leftDivide(A, b, &deficient);
   EXPECT_TRUE(deficient);
   EXPECT_NEAR((A * x - b).norm(), 0, 1e-12);
+}
+
+// One non-zero per row and column is solved entry by entry, to the very numbers of the LU (up
+// to the sign of a zero); sizes past the LU's blocking included.
+TEST(LeftDivide, OfAScaledPermutationGivesTheLuNumbers) {
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> unit(-3, 3);
+  for (Index n : {1, 2, 7, 40, 300}) {
+    std::vector<Index> perm(static_cast<std::size_t>(n));
+    std::iota(perm.begin(), perm.end(), 0);
+    std::shuffle(perm.begin(), perm.end(), gen);
+    Matrix A = Matrix::Zero(n, n);
+    for (Index i = 0; i < n; ++i)
+      A(i, perm[static_cast<std::size_t>(i)]) = std::ldexp(unit(gen), static_cast<int>(gen() % 40) - 20);
+    Matrix B(n, 3);
+    for (Index i = 0; i < B.size(); ++i) B(i) = gen() % 3 == 0 ? 0.0 : unit(gen);
+    const Matrix lu = Eigen::PartialPivLU<Matrix>(A).solve(B);
+    bool deficient = true;
+    const Matrix x = leftDivide(A, B, &deficient);
+    EXPECT_FALSE(deficient);
+    EXPECT_TRUE((x.array() == lu.array()).all()) << "n = " << n;
+  }
+}
+
+// Pivots too far apart for the LU's condition test take the general path, which finds the
+// matrix rank-deficient.
+TEST(LeftDivide, OfAPermutationWithPivotsFarApartTakesTheGeneralPath) {
+  Matrix A(2, 2);
+  A << 0, 1e-12, 1e12, 0;
+  Matrix b = Matrix::Ones(2, 1);
+  bool deficient = false;
+  leftDivide(A, b, &deficient);
+  EXPECT_TRUE(deficient);
 }
 
 TEST(LeftDivide, OfAnEmptySystemIsZero) {

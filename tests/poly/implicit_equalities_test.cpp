@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "poly_support.h"
 
 namespace tessela {
@@ -117,6 +119,78 @@ INSTANTIATE_TEST_SUITE_P(
                      {0, 1, 2, 3}},
         EqualityCase{"noRows", Matrix(0, 2), Vector(0), {}, {}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The rule of equalityRows written out pair by pair, every row against every later one: the
+// indexed search must give exactly its answer.
+tessela::EqualityRows pairwiseEqualityRows(const Matrix& A, const Vector& B, double tol) {
+  const Index m = B.size();
+  Matrix AB(m, A.cols() + 1);
+  AB << A, B;
+  Vector size(m);
+  for (Index i = 0; i < m; ++i) size(i) = AB.row(i).cwiseAbs().maxCoeff();
+  auto multiples = [&](Index i, Index j, double sign) {
+    const double sa = size(i), sb = size(j);
+    const bool aSmaller = sa <= sb;
+    const double s = aSmaller ? sa : sb, c = aSmaller ? sa / sb : sb / sa;
+    const RowVector d = aSmaller ? RowVector(AB.row(i) - sign * c * AB.row(j))
+                                 : RowVector(sign * AB.row(j) - c * AB.row(i));
+    return d.cwiseAbs().maxCoeff() < tol * std::min(1.0, s);
+  };
+  tessela::EqualityRows eq;
+  std::vector<bool> member(static_cast<std::size_t>(m), false);
+  for (Index i = 0; i < m; ++i) {
+    if (member[static_cast<std::size_t>(i)] || !(A.row(i).array() != 0).any()) continue;
+    bool equality = false;
+    for (Index j = i + 1; j < m && !equality; ++j) equality = multiples(i, j, -1);
+    if (!equality) continue;
+    eq.rows.push_back(i);
+    member[static_cast<std::size_t>(i)] = true;
+    for (Index j = i + 1; j < m; ++j)
+      if (!member[static_cast<std::size_t>(j)] && (multiples(i, j, -1) || multiples(i, j, 1)))
+        member[static_cast<std::size_t>(j)] = true;
+  }
+  for (Index i = 0; i < m; ++i)
+    if (member[static_cast<std::size_t>(i)]) eq.members.push_back(i);
+  return eq;
+}
+
+// Random systems full of near partners: copies of a few base rows, each scaled by a factor of
+// either sign across many decades, some moved by about the tolerance (either side of it), some
+// with a zero coefficient part, a few zero rows; the rows shuffled.
+std::pair<Matrix, Vector> nearPartners(unsigned seed, Index cols) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  const int bases = 1 + static_cast<int>(gen() % 6u);
+  Matrix base(bases, cols + 1);
+  for (Index r = 0; r < bases; ++r)
+    for (Index k = 0; k <= cols; ++k)
+      base(r, k) = gen() % 3u == 0 ? 0.0 : std::round(8 * unit(gen)) / 4;
+  if (gen() % 2u) base.row(0).head(cols).setZero();
+  const Index m = 4 + static_cast<Index>(gen() % 40u);
+  Matrix AB(m, cols + 1);
+  for (Index i = 0; i < m; ++i) {
+    const double scale = (gen() % 2u ? 1 : -1) * std::pow(10.0, static_cast<int>(gen() % 19u) - 9) *
+                         (gen() % 2u ? 1 : 1 + std::abs(unit(gen)));
+    AB.row(i) = scale * base.row(static_cast<Index>(gen() % static_cast<unsigned>(bases)));
+    if (gen() % 4u == 0)
+      AB(i, static_cast<Index>(gen() % static_cast<unsigned>(cols + 1))) += scale * 2e-7 * unit(gen);
+    if (gen() % 25u == 0) AB.row(i).setZero();
+  }
+  return {AB.leftCols(cols), AB.col(cols)};
+}
+
+TEST(EqualityRowsIndexed, SameAnswerAsThePairwiseRule) {
+  int withEqualities = 0;
+  for (unsigned seed = 0; seed < 3000; ++seed) {
+    const auto [A, B] = nearPartners(seed, 1 + static_cast<Index>(seed % 5u));
+    const tessela::EqualityRows want = pairwiseEqualityRows(A, B, 1e-7);
+    const tessela::EqualityRows got = equalityRows(A, B, 1e-7);
+    ASSERT_EQ(got.rows, want.rows) << "seed " << seed;
+    ASSERT_EQ(got.members, want.members) << "seed " << seed;
+    if (!want.rows.empty()) ++withEqualities;
+  }
+  EXPECT_GT(withEqualities, 1000);
+}
 
 }  // namespace
 }  // namespace tessela

@@ -108,4 +108,31 @@ TestModel thermostat(double gap) {
   return {"thermostat", m.build(), xmax, umax};
 }
 
+TestModel pinnedAux(int n) {
+  TestModel t = chain(2);
+  MldSystem& S = t.S;
+  const Index ne = S.ne, nz = S.nz, nu = S.nu, nd = S.nd, nx = S.nx;
+  auto grown = [](const Matrix& M, Index rows, Index cols) {
+    Matrix G = Matrix::Zero(rows, cols);
+    G.topLeftCorner(M.rows(), M.cols()) = M;
+    return G;
+  };
+  S.E1 = grown(S.E1, ne + 2 * n, nu);
+  S.E2 = grown(S.E2, ne + 2 * n, nd);
+  S.E4 = grown(S.E4, ne + 2 * n, nx);
+  S.E3 = grown(S.E3, ne + 2 * n, nz + n);
+  for (Index k = 0; k < n; ++k) {
+    S.E3(ne + 2 * k, nz + k) = 1;
+    S.E3(ne + 2 * k + 1, nz + k) = -1;
+  }
+  Vector E5 = Vector::Zero(ne + 2 * n);
+  E5.head(ne) = S.E5;
+  S.E5 = E5;
+  S.B3 = grown(S.B3, nx, nz + n);
+  S.nz += n;
+  S.ne += 2 * n;
+  t.name = "pinned_aux_" + std::to_string(n);
+  return t;
+}
+
 }  // namespace tessela::testing

@@ -38,4 +38,8 @@ TestModel randomPwa(unsigned seed);
 // while enabled, and keeps its state between the two. `gap`: that of the two thresholds.
 TestModel thermostat(double gap = 1e-4);
 
+// chain(2) with `n` more real auxiliary variables, each pinned by the rows z <= 0 and -z <= 0
+// (2n more rows, all after the chain's own): a model whose equality search sees many rows.
+TestModel pinnedAux(int n);
+
 }  // namespace tessela::testing
