@@ -87,6 +87,27 @@ TEST_F(CliTest, MissingBoundsWarnOnStandardErrorInTheDriversOrder) {
   EXPECT_EQ(onlyU.err, "Warning: No bounds on u specified -- Assuming default\n");
 }
 
+// A warning raised while a region is examined (here K3 of rank 1: z1 + z2 = x and z1 + z2 = 1)
+// reaches standard error as a warning on every thread count, also when a worker thread
+// examined the region, and never the command window.
+TEST_F(CliTest, WarningsOfTheExplorationReachStandardErrorOnEveryThreadCount) {
+  write("rank.json", R"({"nx": 1, "nxr": 1, "nxb": 0, "nu": 0, "nur": 0, "nub": 0,
+    "nd": 0, "nz": 2, "ne": 4, "A": [[1]], "B3": [[1, 1]],
+    "B1": {"size": [1, 0], "data": []}, "B2": {"size": [1, 0], "data": []},
+    "E1": {"size": [4, 0], "data": []}, "E2": {"size": [4, 0], "data": []},
+    "E3": [[1, 1], [-1, -1], [1, 1], [-1, -1]], "E4": [[1], [-1], [0], [0]],
+    "E5": [[0], [0], [1], [-1]]})");
+  for (const char* threads : {"1", "2", "4"}) {
+    SCOPED_TRACE(std::string("--threads ") + threads);
+    const RunResult r = run(std::string("convert rank.json --xmax 2 --threads ") + threads);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(r.err, std::regex("Warning: No bounds on u specified -- Assuming default\n"
+                                                   "Warning: Rank deficient, rank = 1, tol = [0-9.e+-]+\\.\n")))
+        << r.err;
+    EXPECT_FALSE(contains(r.out, "Rank deficient")) << r.out;
+  }
+}
+
 TEST_F(CliTest, OptionsReachTheOptionsRecord) {
   const std::string model = "'" + example("two_mode_rotation.json") + "' --xmax 10 --umax 1";
   ASSERT_EQ(run("convert " + model + " -o with.json").status, 0);

@@ -85,6 +85,27 @@ def test_a_huge_thread_count_is_capped_with_a_warning(threads):
     assert (P.n, P.MILPiter, P.LPiter) == (Q.n, Q.MILPiter, Q.LPiter)
 
 
+# z1 + z2 = x and z1 + z2 = 1: K3 has rank 1, so examining the region warns; nu = 0.
+RANK_DEFICIENT = dict(nx=1, nxr=1, nxb=0, nu=0, nur=0, nub=0, nd=0, nz=2, ne=4, A=[[1.0]],
+                      B1=np.zeros((1, 0)), B2=np.zeros((1, 0)), B3=[[1.0, 1.0]],
+                      E1=np.zeros((4, 0)), E2=np.zeros((4, 0)),
+                      E3=[[1, 1], [-1, -1], [1, 1], [-1, -1]], E4=[[1], [-1], [0], [0]],
+                      E5=[0, 0, 1, -1])
+
+
+@pytest.mark.parametrize("threads", [1, 2, 4])
+def test_a_warning_of_the_exploration_is_a_warning_on_every_thread_count(threads):
+    # A worker thread examines the region when threads > 1; its warning must still reach
+    # warnings, not the command window.
+    out = io.StringIO()
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        tessela.convert(RANK_DEFICIENT, 2, [], threads=threads, out=out)
+    rank = [w for w in caught if str(w.message).startswith("Rank deficient, rank = 1, tol = ")]
+    assert [w.category for w in rank] == [tessela.TesselaWarning], [str(w.message) for w in caught]
+    assert "Rank deficient" not in out.getvalue()
+
+
 def test_a_missing_file_is_named():
     with pytest.raises(tessela.Error, match="^nope.json: cannot be opened"):
         tessela.convert("nope.json")
