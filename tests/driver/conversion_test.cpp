@@ -351,8 +351,9 @@ TEST_F(ConversionTest, MergeMethodsAndTheirReportLine) {
       checkSampling(ctx, S, pwaFromArray(optimal), vec({10, 1}), vec({1, 1}), {.samples = 400});
   EXPECT_TRUE(check.passed()) << check.summary();
 
+  // A budget of one node: the second finds it spent.
   const auto [cut, cutText] = run("optimal", 1);
-  EXPECT_THAT(host.lastWarning(), HasSubstr("The optimal merge stopped at its budget"));
+  EXPECT_THAT(host.lastWarning(), HasSubstr("The optimal merge stopped at its budget after 2 nodes and "));
   EXPECT_LE(cut.field("n").scalarValue(), greedyCount);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include "explore/options.h"
+#include "merge/arrangement.h"
 #include "merge/greedy_merge.h"
 #include "poly/polyreduce.h"
 #include "support/embedded_fixture.h"
@@ -136,6 +138,72 @@ TEST_F(OptimalMergeTest, ASearchCutShortKeepsTheGreedyResult) {
     EXPECT_EQ(r.P.n(), 5);
     testing::expectFaithfulMerge(ctx, P, r.P, 1e-6);
   }
+}
+
+// mergenodes = N lets the search take N nodes: a search that needs K nodes finishes with a
+// budget of K, and with K - 1 it stops at node K, which the cut-short warning counts.
+TEST_F(OptimalMergeTest, ANodeBudgetOfNSearchesNNodes) {
+  int searched = 0;
+  for (const HandCase& c : handCases()) {
+    SCOPED_TRACE(c.name);
+    const PwaSystem P = planar(c.regions);
+    const OptimalMergeResult full = optimalMerge(ctx, P, ConversionOptions{});
+    ASSERT_FALSE(full.cutShort);
+    if (full.nodes < 2) continue;
+    ++searched;
+    ConversionOptions o;
+    o.mergenodes = static_cast<double>(full.nodes);
+    const OptimalMergeResult enough = optimalMerge(ctx, P, o);
+    EXPECT_FALSE(enough.cutShort);
+    EXPECT_EQ(enough.nodes, full.nodes);
+    EXPECT_EQ(enough.P.n(), full.P.n());
+    o.mergenodes = static_cast<double>(full.nodes - 1);
+    const OptimalMergeResult cut = optimalMerge(ctx, P, o);
+    EXPECT_TRUE(cut.cutShort);
+    EXPECT_EQ(cut.nodes, full.nodes);
+  }
+  EXPECT_GE(searched, 2);
+}
+
+// The merged regions come in the order of the lowest cell of the arrangement each holds
+// (cells are grouped by the lowest region holding them): by the lowest region drawn from,
+// then, for the parts of one region the merge cut in two, by cell.
+TEST_F(OptimalMergeTest, PartsComeInTheOrderOfTheirLowestCell) {
+  std::vector<HandCase> cases = handCases();
+  // Two dynamics on a 4-by-3 grid: the merge cuts the lowest region of the 0.7 group, and two
+  // of the parts it gives are drawn first from that region.
+  cases.push_back({"lowest region of a group cut in two",
+                   {box(3, 4, 0, 1, 0.5, 1), box(2, 3, 0, 3, 0.7, 2), box(3, 4, 2, 3, 0.7, 3),
+                    box(0, 2, 1, 3, 0.7, 4), box(0, 2, 0, 1, 0.5, 5), box(3, 4, 1, 2, 0.7, 6)},
+                   5, 4});
+  int cut = 0;
+  for (const HandCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PwaSystem P = planar(c.regions);
+    const ConversionOptions o;
+    const OptimalMergeResult r = optimalMerge(ctx, P, o);
+    const Arrangement arr = buildArrangement(ctx, P.regions, o.tighteps, *lpsolverCode(o.solver));
+    std::vector<int> lowestCell(static_cast<std::size_t>(r.P.n()), -1);
+    for (int k = static_cast<int>(arr.cells.size()) - 1; k >= 0; --k) {
+      const Vector centre = interiorOf(ctx, arr, arr.cells[static_cast<std::size_t>(k)].facets).centre;
+      for (int j = 0; j < r.P.n(); ++j) {
+        const PwaRegion& m = r.P.regions[static_cast<std::size_t>(j)];
+        Matrix H(m.K.size(), 2);
+        H << m.Hx, m.Hu;
+        if (((H * centre - m.K).array() <= 0).all()) lowestCell[static_cast<std::size_t>(j)] = k;
+      }
+    }
+    std::set<int> regionsCut;
+    for (std::size_t j = 0; j < lowestCell.size(); ++j) {
+      ASSERT_GE(lowestCell[j], 0) << "merged region " << j + 1 << " holds no cell";
+      if (j == 0) continue;
+      EXPECT_LT(lowestCell[j - 1], lowestCell[j]) << "merged region " << j + 1;
+      const int owner = arr.cells[static_cast<std::size_t>(lowestCell[j])].region;
+      if (arr.cells[static_cast<std::size_t>(lowestCell[j - 1])].region == owner) regionsCut.insert(owner);
+    }
+    cut += static_cast<int>(regionsCut.size());
+  }
+  EXPECT_GE(cut, 1) << "no case has two parts drawn first from one region";
 }
 
 // A region without interior takes no part in the search and is kept as it is.
