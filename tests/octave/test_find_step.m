@@ -20,6 +20,30 @@ function test_find_step()
   next = tessela_step(P, [-3; 2], -1);
   assert(norm(next - rotation(-pi/3, [-3; 2], -1)) < 1e-9, 'step from [-3; 2]');
 
+  % A point held by two regions steps with the first of them: region 2 moved onto region 1,
+  % keeping its own dynamics.
+  both = P;
+  both.Hx{2} = P.Hx{1};  both.Hu{2} = P.Hu{1};  both.K{2} = P.K{1};
+  x = [3; 2];
+  if left == 1
+    x = [-3; 2];
+  end
+  assert(isequal(tessela_find(both, x, 0.5), [1 2]), 'regions %s', mat2str(tessela_find(both, x, 0.5)));
+  [next, i] = tessela_step(both, x, 0.5);
+  assert(i == 1 && norm(next - tessela_step(P, x, 0.5)) < 1e-15, 'stepped with region %d', i);
+
+  % The slack is tol times the row's largest coefficient, but at least tol: with the rows of
+  % the right region scaled to a largest coefficient of 0.01, a point that breaks its facet
+  % x1 >= 0 by 5e-10 (x1 = -5e-8) is still in it, and one that breaks it by 5e-9 is not.
+  small = P;
+  H = [P.Hx{right} P.Hu{right}];
+  scale = 0.01 ./ max(abs(H), [], 2);
+  small.Hx{right} = scale .* P.Hx{right};  small.Hu{right} = scale .* P.Hu{right};
+  small.K{right} = scale .* P.K{right}(:);
+  assert(isempty(tessela_find(P, [-5e-8; 2], 0.5)), 'the rows as converted');
+  assert(isequal(tessela_find(small, [-5e-8; 2], 0.5), right), 'rows of 0.01, within 1e-9');
+  assert(isempty(tessela_find(small, [-5e-7; 2], 0.5)), 'rows of 0.01, 5e-9 away');
+
   U = [0.5 -1 1 0 0.25 -0.5];
   [X, regions] = tessela_simulate(P, [4; -6], U);
   assert(isequal(size(X), [2 7]) && isequal(size(regions), [1 6]) && isequal(X(:, 1), [4; -6]));
