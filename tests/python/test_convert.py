@@ -92,6 +92,31 @@ def test_every_form_of_the_model_gives_the_same_system(path, form, tmp_path):
             np.testing.assert_array_equal(getattr(a, k), getattr(b, k))
 
 
+# nx = 1, nu = 2, ne = 1: B1, E1 (and A, E4, E5) have one row, which
+# scipy.io.loadmat(..., squeeze_me=True) gives as 1-D arrays (or scalars).
+ONE_ROW = dict(nx=1, nxr=1, nxb=0, nu=2, nur=2, nub=0, nd=0, nz=0, ne=1,
+               A=np.array([[0.5]]), B1=np.array([[1.0, -1.0]]), B2=np.zeros((1, 0)),
+               B3=np.zeros((1, 0)), E1=np.array([[-1.0, -1.0]]), E2=np.zeros((1, 0)),
+               E3=np.zeros((1, 0)), E4=np.array([[0.0]]), E5=np.array([[0.5]]))
+
+
+@pytest.mark.parametrize("form", ["squeezed", "loadmat"])
+def test_one_row_matrices_may_come_as_1d_arrays(form, tmp_path):
+    expected = tessela.convert(ONE_ROW, 10, 1, quiet=True)
+    if form == "loadmat":
+        mat = tmp_path / "model.mat"
+        scipy.io.savemat(mat, {"S": ONE_ROW})
+        S = scipy.io.loadmat(mat, squeeze_me=True, simplify_cells=True)["S"]
+    else:
+        S = {k: np.squeeze(v) if isinstance(v, np.ndarray) else v for k, v in ONE_ROW.items()}
+    assert np.ndim(S["B1"]) == 1 and np.ndim(S["E1"]) == 1
+    P = tessela.convert(S, 10, 1, quiet=True)
+    assert P.n == expected.n == 1
+    for k in REGION_FIELDS:
+        np.testing.assert_array_equal(getattr(P.regions[0], k), getattr(expected.regions[0], k))
+    np.testing.assert_array_equal(P.regions[0].B, [[1.0, -1.0]])
+
+
 def test_bounds_and_options_reach_the_library():
     path = EXAMPLES[0]
     P = tessela.convert(path, [10, 10], 1, bounds=False, quiet=True)
