@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <hdf5.h>
+#include <matio.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -210,6 +211,22 @@ void writeHugeV73(const std::string& path) {
   writeBytes(path, b);
 }
 
+// S, a sparse 2-by-2 matrix with one entry, 7, at 0-based row `row` of column 0 (a file
+// writer that does not check the index, as a damaged or hand-made file may hold).
+void writeSparse(const std::string& f, mat_uint32_t row, MatVersion version) {
+  mat_t* mat = Mat_CreateVer(f.c_str(), nullptr, MAT_FT_MAT5);
+  mat_uint32_t ir[] = {row};
+  mat_uint32_t jc[] = {0, 1, 1};
+  double data[] = {7};
+  mat_sparse_t sp{};
+  sp.nzmax = 1, sp.ir = ir, sp.nir = 1, sp.jc = jc, sp.njc = 3, sp.ndata = 1, sp.data = data;
+  std::size_t dims[] = {2, 2};
+  matvar_t* v = Mat_VarCreate("S", MAT_C_SPARSE, MAT_T_DOUBLE, 2, dims, &sp, 0);
+  Mat_VarWrite(mat, v, version == MatVersion::v7 ? MAT_COMPRESSION_ZLIB : MAT_COMPRESSION_NONE);
+  Mat_VarFree(v);
+  Mat_Close(mat);
+}
+
 Array nestedCells(int depth) {
   Array a = Array::scalar(1);
   for (int k = 0; k < depth; ++k) a = Array::cellRow({a});
@@ -265,6 +282,18 @@ TEST_F(MatFileTest, DamagedFilesAreRefusedBeforeTheyAreRead) {
          patch(b, {'a', 'b', 'c'}, {0, 0, 0});
          writeBytes(f, b);
        }},
+      // Row index 2 of a 2-row matrix: one past its rows, where a full copy would put the
+      // entry into the next column.
+      {"sparse-row-past-v5.mat", "is a damaged sparse matrix (a row index past its rows)",
+       [](const std::string& f) { writeSparse(f, 2, MatVersion::v5); }},
+      {"sparse-row-past-v7.mat", "is a damaged sparse matrix (a row index past its rows)",
+       [](const std::string& f) { writeSparse(f, 2, MatVersion::v7); }},
+      {"sparse-last-entry-past-v5.mat", "is a damaged sparse matrix (a row index past its rows)",
+       [](const std::string& f) { writeSparse(f, 3, MatVersion::v5); }},
+      {"deep-65-v5.mat", "nests cells or structs deeper than 64 levels",
+       [](const std::string& f) { writeMatFile(f, {{"S", nestedCells(maxNesting + 1)}}, MatVersion::v5); }},
+      {"deep-65-v7.mat", "nests cells or structs deeper than 64 levels",
+       [](const std::string& f) { writeMatFile(f, {{"S", nestedCells(maxNesting + 1)}}, MatVersion::v7); }},
       {"deep-v5.mat", "nests cells or structs deeper than 64 levels",
        [](const std::string& f) { writeMatFile(f, {{"S", nestedCells(100)}}, MatVersion::v5); }},
       {"deep-v7.mat", "nests cells or structs deeper than 64 levels",
@@ -283,9 +312,13 @@ TEST_F(MatFileTest, DamagedFilesAreRefusedBeforeTheyAreRead) {
       EXPECT_NE(m.find(c.message), std::string::npos) << m;
     }
   }
-  // Nesting up to the limit reads back.
-  writeMatFile(path("deep-ok.mat"), {{"S", nestedCells(maxNesting)}}, MatVersion::v7);
-  EXPECT_TRUE(readMatVariable(path("deep-ok.mat"), "S") == nestedCells(maxNesting));
+  // Nesting up to the limit reads back, and so does a sparse entry in the last row.
+  for (MatVersion v : {MatVersion::v5, MatVersion::v7}) {
+    writeMatFile(path("deep-ok.mat"), {{"S", nestedCells(maxNesting)}}, v);
+    EXPECT_TRUE(readMatVariable(path("deep-ok.mat"), "S") == nestedCells(maxNesting));
+    writeSparse(path("sparse-ok.mat"), 1, v);
+    EXPECT_TRUE(readMatVariable(path("sparse-ok.mat"), "S") == numbers(2, 2, {0, 7, 0, 0}));
+  }
 }
 
 #ifdef TESSELA_OCTAVE_CLI
