@@ -1,9 +1,10 @@
-// The three commands of the tool: their options as CLI11 fills them, and what each runs.
+// The commands of the tool: their options as CLI11 fills them, and what each runs.
 // A run returns the exit status; usage mistakes found after parsing throw UsageError.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -37,6 +38,12 @@ struct CheckOptions {
   SamplingTexts sampling;
 };
 
+struct SimulateOptions {
+  std::string model, x0, inputs, pwa, modelVar, pwaVar;
+  std::vector<std::string> u;
+  std::optional<std::string> steps;
+};
+
 // --xmax and --umax of a command; `purpose` ends their help text ("for the plotted box").
 void addBoundOptions(CLI::App* cmd, std::optional<std::string>& xmax, std::optional<std::string>& umax,
                      const std::string& purpose);
@@ -44,9 +51,11 @@ void addBoundOptions(CLI::App* cmd, std::optional<std::string>& xmax, std::optio
 CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& o);
 CLI::App* addPlotCommand(CLI::App& app, PlotOptions& o);
 CLI::App* addCheckCommand(CLI::App& app, CheckOptions& o);
+CLI::App* addSimulateCommand(CLI::App& app, SimulateOptions& o);
 
 int runConvert(const ConvertOptions& o);
 int runPlot(const PlotOptions& o);
 int runCheck(const CheckOptions& o);
+int runSimulate(const SimulateOptions& o);
 
 }  // namespace tessela::cli

@@ -1,4 +1,5 @@
-// tessela: convert MLD model files into PWA systems, draw the partition, check the result.
+// tessela: convert MLD model files into PWA systems, draw the partition, check the result,
+// simulate the model.
 // Exit status: 0 success, 1 a failing file, conversion or check, 2 a usage mistake.
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr std::string_view commandNames[] = {"convert", "plot", "check"};
+constexpr std::string_view commandNames[] = {"convert", "plot", "check", "simulate"};
 
 // CLI11's messages in plain words where its own are cryptic; the others as they are.
 std::string plainMessage(const CLI::Error& e) {
@@ -48,15 +49,17 @@ int run(int argc, char** argv) {
   ConvertOptions convert;
   PlotOptions plot;
   CheckOptions check;
+  SimulateOptions simulate;
   CLI::App* convertCmd = addConvertCommand(app, convert);
   CLI::App* plotCmd = addPlotCommand(app, plot);
   CLI::App* checkCmd = addCheckCommand(app, check);
+  CLI::App* simulateCmd = addSimulateCommand(app, simulate);
   if (argc > 1 && argv[1][0] != '-') {
     const std::string_view word = argv[1];
     bool known = false;
     for (std::string_view name : commandNames) known = known || word == name;
     if (!known) {
-      std::cerr << "tessela: unknown command '" << word << "' (the commands are convert, plot and check)\n"
+      std::cerr << "tessela: unknown command '" << word << "' (the commands are convert, plot, check and simulate)\n"
                 << "Run with --help for more information.\n";
       return 2;
     }
@@ -71,6 +74,7 @@ int run(int argc, char** argv) {
     if (convertCmd->parsed()) return runConvert(convert);
     if (plotCmd->parsed()) return runPlot(plot);
     if (checkCmd->parsed()) return runCheck(check);
+    if (simulateCmd->parsed()) return runSimulate(simulate);
   } catch (const UsageError& e) {
     std::cerr << "tessela: " << e.what() << "\nRun with --help for more information.\n";
     return 2;

@@ -17,6 +17,7 @@
 #include "io/model_files.h"
 #include "python/python_host.h"
 #include "python/values.h"
+#include "simulate/step_text.h"
 #include "verify/sampling_check.h"
 
 namespace py = pybind11;
@@ -110,6 +111,42 @@ py::dict check(const py::dict& S, const py::dict& P, const Vector& xmax, const V
   return d;
 }
 
+// One MLD step on a host of its own, without the GIL: next, delta, z, status and problem.
+py::dict mldStepOf(const py::dict& S, const Vector& x, const Vector& u) {
+  const MldSystem mld = mldFromArray(toArray(S, "S"));
+  std::ostringstream unused;
+  MldStep step;
+  {
+    py::gil_scoped_release release;
+    EmbeddedHost host(unused);
+    Context ctx(host);
+    step = mldStep(ctx, mld, x, u);
+  }
+  py::dict d;
+  d["next"] = step.next, d["delta"] = step.delta, d["z"] = step.z, d["other"] = step.otherNext;
+  d["status"] = statusText(step.status);
+  d["problem"] = stepProblem(step, x, u);
+  return d;
+}
+
+// The trajectory from x0 under U (nu-by-N); the problem of the step that stopped it, if any.
+py::dict mldSimulateOf(const py::dict& S, const Vector& x0, const Matrix& U) {
+  const MldSystem mld = mldFromArray(toArray(S, "S"));
+  std::ostringstream unused;
+  MldTrajectory t;
+  {
+    py::gil_scoped_release release;
+    EmbeddedHost host(unused);
+    Context ctx(host);
+    t = mldSimulate(ctx, mld, x0, U);
+  }
+  py::dict d;
+  d["X"] = t.X, d["D"] = t.D, d["Z"] = t.Z, d["steps"] = t.steps;
+  d["status"] = statusText(t.failed.status);
+  d["problem"] = trajectoryProblem(t, U);
+  return d;
+}
+
 // lo and hi of z = [x; u]: the box of the bounds (10000 for one not given), or without bounds
 // that of the bound rows; None when the regions do not all end with bound rows.
 py::object boxOf(const py::dict& P, const std::optional<Vector>& xmax,
@@ -161,6 +198,8 @@ PYBIND11_MODULE(_tessela, m) {
   m.def("write", &writeFile);
   m.def("check", &check);
   m.def("box", &boxOf);
+  m.def("mld_step", &mldStepOf);
+  m.def("mld_simulate", &mldSimulateOf);
   m.def("slice_region", &sliceRegion);
   m.def("dynamics_classes", [](const py::dict& P) { return cli::dynamicsClasses(pwaFromDict(P)); });
 }

@@ -1,7 +1,7 @@
 #!/bin/bash
 # package_install.sh SOURCE WORK OCTAVE: builds the Octave package from SOURCE with
 # scripts/octave-package, installs it with pkg into WORK (its own prefix and package list,
-# nothing of the user's), loads it, converts a model with the installed functions and checks
+# nothing of the user's), loads it, converts and steps a model with the installed functions and checks
 # that the MEX file pkg built holds its own GLPK, as the CMake one does.
 set -euo pipefail
 source=$1 work=$2 octave=$3
@@ -24,6 +24,7 @@ cd "$work"
   assert(P.n == 2 && isequal(tessela_find(P, [3; -2], 0.5), tessela_find(P, [3; 2], 0)));
   next = tessela_step(P, [3; -2], 0.5);
   assert(norm(next - (0.8 * [cos(pi/3) -sin(pi/3); sin(pi/3) cos(pi/3)] * [3; -2] + [0; 0.5])) < 1e-9);
+  assert(norm(tessela_mld_step(S, [3; -2], 0.5) - next) < 1e-9, 'the MLD step of the package');
   status = system(['cmake -DFILE=' which('tessela') ' -DNM=nm -DREADELF=readelf' ...
                    ' -P $source/tests/mex/check_symbols.cmake']);
   assert(status == 0, 'the installed MEX file shares symbols with the host');

@@ -9,6 +9,7 @@
 #include "gateway/mex/mex_host.h"
 #include "gateway/mex/mx_array.h"
 #include "gateway/mex/unwind.h"
+#include "gateway/package_entries.h"
 #include "hostapi/constants.h"
 
 namespace {
@@ -28,11 +29,28 @@ std::vector<Array> arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
   return args;
 }
 
+// The package entry named by a text first argument, or null for a call of tessela itself.
+const tessela::gateway::LocalEntry* packageEntry(int nrhs, const mxArray* prhs[]) {
+  if (nrhs < 1 || !mxIsChar(prhs[0])) return nullptr;
+  char* name = mxArrayToString(prhs[0]);
+  if (name == nullptr) return nullptr;
+  const tessela::gateway::LocalEntry* e = tessela::gateway::packageEntry(name);
+  mxFree(name);
+  return e;
+}
+
 // One call of tessela; the first output goes to plhs[0] also when nlhs is 0 (the host's ans).
 void call(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   tessela::mex::MexHost host;
-  const std::vector<Array> out = tessela::gateway::callTessela(
-      host, nlhs, [&] { return arguments(nlhs, nrhs, prhs); });
+  std::vector<Array> out;
+  if (const tessela::gateway::LocalEntry* e = packageEntry(nrhs, prhs)) {
+    std::vector<Array> args;
+    for (int k = 1; k < nrhs; ++k)
+      args.push_back(tessela::mex::fromMx(prhs[k], "the argument " + std::to_string(k)));
+    out = tessela::gateway::callPackageEntry(host, *e, nlhs, args);
+  } else {
+    out = tessela::gateway::callTessela(host, nlhs, [&] { return arguments(nlhs, nrhs, prhs); });
+  }
   plhs[0] = tessela::mex::toMx(out.front()).release();
 }
 

@@ -8,6 +8,7 @@
     P.plot(axes=("x1", "u1"), at={"x2": 1, "u2": 1})
     tessela.write(P, "out.mat")
     report = tessela.check(S, P, samples=2000)
+    X = tessela.mld_simulate(S, x0, U).X    # the MLD model itself, one MILP per step
 
 See help(tessela.convert) and docs/python.md.
 """
@@ -16,6 +17,9 @@ from tessela._errors import BoundsWarning, Error, TesselaWarning
 from tessela._model import MldSystem
 from tessela._pwa import Box, PwaSystem, Region
 from tessela._api import CheckReport, check, convert, read_model, read_pwa, write
+from tessela._simulate import (MldInfeasible, MldNotWellPosed, MldStep, MldTrajectory, mld_simulate,
+                               mld_step)
 
-__all__ = ["BoundsWarning", "Box", "CheckReport", "Error", "MldSystem", "PwaSystem", "Region",
-           "TesselaWarning", "check", "convert", "read_model", "read_pwa", "write"]
+__all__ = ["BoundsWarning", "Box", "CheckReport", "Error", "MldInfeasible", "MldNotWellPosed",
+           "MldStep", "MldSystem", "MldTrajectory", "PwaSystem", "Region", "TesselaWarning",
+           "check", "convert", "mld_simulate", "mld_step", "read_model", "read_pwa", "write"]

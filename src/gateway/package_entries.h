@@ -1,0 +1,28 @@
+// The entries behind the Octave package's helpers (tessela_mld_step, tessela_mld_simulate,
+// tessela_check): the MEX file runs one when its first argument is the entry's name, e.g.
+// tessela('__mld_step__', S, x, u). They are no part of the exported function table and
+// touch no host global.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "gateway/function_table.h"
+
+namespace tessela::gateway {
+
+namespace entry {
+inline constexpr EntrySpec mldStep{"__mld_step__", 3, 1, "__mld_step__", 1, 1};
+inline constexpr EntrySpec mldSimulate{"__mld_simulate__", 3, 1, "__mld_simulate__", 1, 1};
+}  // namespace entry
+
+const std::vector<LocalEntry>& packageTable();
+
+// The entry of that name, or null.
+const LocalEntry* packageEntry(std::string_view name);
+
+// Runs the entry with its count check on a context of its own over `host`.
+std::vector<Array> callPackageEntry(Host& host, const LocalEntry& e, int nargout,
+                                    const std::vector<Array>& args);
+
+}  // namespace tessela::gateway
