@@ -32,20 +32,9 @@ function [X, D, Z, problem] = tessela_mld_simulate(S, x0, U)
   if isstruct(S) && isfield(S, 'nu') && isequal(S.nu, 1) && isvector(U)
     U = U(:)';
   end
-  try
-    r = tessela('__mld_simulate__', S, double(x0), double(U));
-  catch err
-    error('tessela:badInput', 'tessela_mld_simulate: %s', err.message);
-  end
+  r = mld_entry('tessela_mld_simulate', nargout < 4, '__mld_simulate__', S, double(x0), double(U));
   X = r.X;
   D = r.D;
   Z = r.Z;
   problem = r.message;
-  if nargout < 4 && ~isempty(problem)
-    id = 'tessela:infeasible';
-    if strcmp(r.status, 'not well posed')
-      id = 'tessela:notWellPosed';
-    end
-    error(id, 'tessela_mld_simulate: %s', problem);
-  end
 end

@@ -34,20 +34,9 @@ function [xnext, delta, z, problem] = tessela_mld_step(S, x, u)
   if nargin < 3
     u = zeros(0, 1);
   end
-  try
-    r = tessela('__mld_step__', S, double(x), double(u));
-  catch err
-    error('tessela:badInput', 'tessela_mld_step: %s', err.message);
-  end
+  r = mld_entry('tessela_mld_step', nargout < 4, '__mld_step__', S, double(x), double(u));
   xnext = r.next;
   delta = r.delta;
   z = r.z;
   problem = r.message;
-  if nargout < 4 && ~isempty(problem)
-    id = 'tessela:infeasible';
-    if strcmp(r.status, 'not well posed')
-      id = 'tessela:notWellPosed';
-    end
-    error(id, 'tessela_mld_step: %s', problem);
-  end
 end

@@ -111,17 +111,20 @@ py::dict check(const py::dict& S, const py::dict& P, const Vector& xmax, const V
   return d;
 }
 
-// One MLD step on a host of its own, without the GIL: next, delta, z, status and problem.
+// f(ctx) on an embedded host of its own, without the GIL.
+template <class F>
+auto withoutGil(F&& f) {
+  std::ostringstream unused;
+  py::gil_scoped_release release;
+  EmbeddedHost host(unused);
+  Context ctx(host);
+  return f(ctx);
+}
+
+// One MLD step: next, delta, z, other (a second next state), status and problem.
 py::dict mldStepOf(const py::dict& S, const Vector& x, const Vector& u) {
   const MldSystem mld = mldFromArray(toArray(S, "S"));
-  std::ostringstream unused;
-  MldStep step;
-  {
-    py::gil_scoped_release release;
-    EmbeddedHost host(unused);
-    Context ctx(host);
-    step = mldStep(ctx, mld, x, u);
-  }
+  const MldStep step = withoutGil([&](Context& ctx) { return mldStep(ctx, mld, x, u); });
   py::dict d;
   d["next"] = step.next, d["delta"] = step.delta, d["z"] = step.z, d["other"] = step.otherNext;
   d["status"] = statusText(step.status);
@@ -132,14 +135,7 @@ py::dict mldStepOf(const py::dict& S, const Vector& x, const Vector& u) {
 // The trajectory from x0 under U (nu-by-N); the problem of the step that stopped it, if any.
 py::dict mldSimulateOf(const py::dict& S, const Vector& x0, const Matrix& U) {
   const MldSystem mld = mldFromArray(toArray(S, "S"));
-  std::ostringstream unused;
-  MldTrajectory t;
-  {
-    py::gil_scoped_release release;
-    EmbeddedHost host(unused);
-    Context ctx(host);
-    t = mldSimulate(ctx, mld, x0, U);
-  }
+  const MldTrajectory t = withoutGil([&](Context& ctx) { return mldSimulate(ctx, mld, x0, U); });
   py::dict d;
   d["X"] = t.X, d["D"] = t.D, d["Z"] = t.Z, d["steps"] = t.steps;
   d["status"] = statusText(t.failed.status);
