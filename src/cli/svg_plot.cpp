@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "cli/plot_colours.h"
 #include "hostapi/error.h"
 
 namespace tessela::cli {
@@ -12,19 +13,9 @@ namespace tessela::cli {
 namespace {
 
 constexpr double plotSize = 520;  // pixels of the square plot area
-constexpr double left = 80, top = 50, legendWidth = 220, bottom = 70;
-
-const char* const palette[] = {"#8dd3c7", "#ffffb3", "#bebada", "#fb8072", "#80b1d3", "#fdb462",
-                               "#b3de69", "#fccde5", "#d9d9d9", "#bc80bd", "#ccebc5", "#ffed6f"};
-
-std::string colourOf(int cls) {
-  constexpr int n = sizeof(palette) / sizeof(palette[0]);
-  if (cls < n) return palette[cls];
-  // Beyond the palette: hues spread by the golden angle.
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "hsl(%d, 60%%, 75%%)", (cls * 137) % 360);
-  return buf;
-}
+constexpr double left = 80, legendWidth = 220, bottom = 70;
+constexpr std::size_t maxLegendEntries = 20;
+constexpr std::size_t titleLineChars = 95;  // at 15 px, within the width of the picture
 
 std::string num(double v) {
   char buf[32];
@@ -52,12 +43,13 @@ std::vector<double> ticks(double lo, double hi) {
 
 class Canvas {
  public:
-  Canvas(double pLo, double pHi, double qLo, double qHi) : pLo_(pLo), pHi_(pHi), qLo_(qLo), qHi_(qHi) {}
+  Canvas(double pLo, double pHi, double qLo, double qHi, double top)
+      : pLo_(pLo), pHi_(pHi), qLo_(qLo), qHi_(qHi), top_(top) {}
   double x(double p) const { return left + (p - pLo_) / (pHi_ - pLo_) * plotSize; }
-  double y(double q) const { return top + plotSize - (q - qLo_) / (qHi_ - qLo_) * plotSize; }
+  double y(double q) const { return top_ + plotSize - (q - qLo_) / (qHi_ - qLo_) * plotSize; }
 
  private:
-  double pLo_, pHi_, qLo_, qHi_;
+  double pLo_, pHi_, qLo_, qHi_, top_;
 };
 
 std::string escape(const std::string& s) {
@@ -165,6 +157,29 @@ std::string legendText(const std::vector<int>& regions) {
   return text;
 }
 
+// The parts of a title joined by ", " into lines of at most `width` characters (a part
+// longer than that stands alone on its line).
+std::vector<std::string> wrapParts(const std::vector<std::string>& parts, std::size_t width) {
+  std::vector<std::string> lines;
+  for (const std::string& part : parts) {
+    if (!lines.empty() && lines.back().size() + 2 + part.size() <= width)
+      lines.back() += ", " + part;
+    else
+      lines.push_back(part);
+  }
+  return lines;
+}
+
+// The title lines, centred on x = `centre` (each fits the width of the picture).
+std::string titleText(const std::vector<std::string>& lines, double centre) {
+  std::ostringstream out;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    out << "  <text class=\"title\" x=\"" << centre << "\" y=\"" << 28 + 19 * k
+        << "\" text-anchor=\"middle\" font-size=\"" << (k == 0 ? 15 : 13) << "\">" << escape(lines[k])
+        << "</text>\n";
+  return out.str();
+}
+
 std::vector<double> axisTicks(const AxisPlan& a) {
   return a.binary ? std::vector<double>{0.0, 1.0} : ticks(a.lo, a.hi);
 }
@@ -179,34 +194,46 @@ PlotResult plotPartition(const PwaSystem& P, const PlotRequest& req) {
   const AxisPlan aq = axisPlan(*P.dims, req.axisQ, req.box);
   if (!(ap.hi > ap.lo) || !(aq.hi > aq.lo)) throw Error("the box is empty along a plotted axis");
 
+  // The title names the plane, the values that fix the slice and how many regions it shows.
+  std::vector<std::string> parts;
+  for (int k = 0; k < N; ++k)
+    if (k != req.axisP && k != req.axisQ) parts.push_back(names[k] + " = " + label(req.at(k)));
+  if (!parts.empty()) parts.front() = "at " + parts.front();
+  std::vector<std::string> titleLines = wrapParts(parts, titleLineChars);
+  titleLines.insert(titleLines.begin(), "PWA regions over (" + names[req.axisP] +
+                                            (req.axisQ >= 0 ? ", " + names[req.axisQ] : "") + ")");
+  const double top = 50 + 19.0 * static_cast<double>(titleLines.size());
+
   const std::vector<int> cls = dynamicsClasses(P);
-  const Canvas cv(ap.lo, ap.hi, aq.lo, aq.hi);
+  std::vector<std::vector<Polygon>> pieces(P.regions.size());
+  for (std::size_t i = 0; i < P.regions.size(); ++i) pieces[i] = regionPieces(P.regions[i], req, ap, aq);
+  const std::vector<int> colour = colourClasses(cls, pieces, ap.hi - ap.lo, aq.hi - aq.lo);
+  const auto fill = [&](int c) { return paletteColour(colour[static_cast<std::size_t>(c)]); };
+  const Canvas cv(ap.lo, ap.hi, aq.lo, aq.hi, top);
   PlotResult result;
   std::ostringstream regions, labels;
   for (std::size_t i = 0; i < P.regions.size(); ++i) {
-    const std::vector<Polygon> pieces = regionPieces(P.regions[i], req, ap, aq);
-    if (pieces.empty()) {
+    if (pieces[i].empty()) {
       result.missing.push_back(static_cast<int>(i) + 1);
       continue;
     }
     result.drawn.push_back(static_cast<int>(i) + 1);
-    for (const Polygon& poly : pieces) {
-      regions << "  <polygon class=\"region\" data-region=\"" << i + 1 << "\" fill=\"" << colourOf(cls[i])
+    for (const Polygon& poly : pieces[i]) {
+      Polygon pixels;
+      for (const Point& v : poly) pixels.push_back({cv.x(v[0]), cv.y(v[1])});
+      regions << "  <polygon class=\"region\" data-region=\"" << i + 1 << "\" fill=\"" << fill(cls[i])
               << "\" points=\"";
-      for (const Point& v : poly) regions << num(cv.x(v[0])) << ',' << num(cv.y(v[1])) << ' ';
+      for (const Point& v : pixels) regions << num(v[0]) << ',' << num(v[1]) << ' ';
       regions << "\"/>\n";
-      const Point c = polygonCentroid(poly);
-      labels << "  <text class=\"label\" x=\"" << num(cv.x(c[0])) << "\" y=\"" << num(cv.y(c[1]) + 4)
-             << "\">" << i + 1 << "</text>\n";
+      const Point c = polygonCentroid(pixels);
+      const std::string text = std::to_string(i + 1);
+      if (!labelFits(pixels, c, 3.8 * static_cast<double>(text.size()) + 2, 7)) continue;
+      labels << "  <text class=\"label\" x=\"" << num(c[0]) << "\" y=\"" << num(c[1] + 4) << "\">" << text
+             << "</text>\n";
     }
   }
-
-  // The title names the plane and the values that fix the slice.
-  std::string title = "PWA regions over (" + names[req.axisP] + (req.axisQ >= 0 ? ", " + names[req.axisQ] : "") + ")";
-  std::string fixed;
-  for (int k = 0; k < N; ++k)
-    if (k != req.axisP && k != req.axisQ) fixed += (fixed.empty() ? "" : ", ") + names[k] + " = " + label(req.at(k));
-  if (!fixed.empty()) title += " at " + fixed;
+  titleLines.push_back(std::to_string(result.drawn.size()) + " of " + std::to_string(P.n()) +
+                       (P.n() == 1 ? " region" : " regions") + " in this slice");
 
   const double width = left + plotSize + legendWidth, height = top + plotSize + bottom;
   std::ostringstream svg;
@@ -217,8 +244,7 @@ PlotResult plotPartition(const PwaSystem& P, const PlotRequest& req) {
          ".label{text-anchor:middle;font-size:12px;font-weight:bold}"
          ".tick{stroke:#000;stroke-width:1}</style>\n"
       << "  <rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-      << "  <text x=\"" << left + plotSize / 2 << "\" y=\"28\" text-anchor=\"middle\" font-size=\"15\">"
-      << escape(title) << "</text>\n"
+      << titleText(titleLines, width / 2)
       << regions.str() << labels.str()
       << "  <rect class=\"box\" x=\"" << left << "\" y=\"" << top << "\" width=\"" << plotSize << "\" height=\""
       << plotSize << "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
@@ -261,7 +287,8 @@ PlotResult plotPartition(const PwaSystem& P, const PlotRequest& req) {
   }
   const double legendBottom = top + plotSize - 10;
   for (std::size_t k = 0; k < shown.size(); ++k) {
-    if (ly + 44 > legendBottom && k + 1 < shown.size()) {
+    const bool full = k == maxLegendEntries || ly + 44 > legendBottom;
+    if (full && k + 1 < shown.size()) {
       ly += 22;
       svg << "  <text x=\"" << lx << "\" y=\"" << ly << "\">and " << shown.size() - k
           << " more dynamics</text>\n";
@@ -269,7 +296,7 @@ PlotResult plotPartition(const PwaSystem& P, const PlotRequest& req) {
     }
     ly += 22;
     svg << "  <rect x=\"" << lx << "\" y=\"" << ly - 12 << "\" width=\"16\" height=\"14\" fill=\""
-        << colourOf(shown[k]) << "\" stroke=\"#333\"/><text x=\"" << lx + 24 << "\" y=\"" << ly << "\">"
+        << fill(shown[k]) << "\" stroke=\"#333\"/><text x=\"" << lx + 24 << "\" y=\"" << ly << "\">"
         << legendText(members[k]) << "</text>\n";
   }
   if (result.drawn.empty())

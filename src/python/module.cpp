@@ -10,6 +10,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "cli/plot_colours.h"
 #include "cli/region_slice.h"
 #include "gateway/gateway.h"
 #include "hostapi/constants.h"
@@ -174,6 +175,12 @@ Matrix sliceRegion(const py::dict& region, int axisP, int axisQ, const Vector& a
   return m;
 }
 
+cli::Polygon polygonOf(const Matrix& m) {
+  cli::Polygon poly;
+  for (Index k = 0; k < m.rows(); ++k) poly.push_back({m(k, 0), m(k, 1)});
+  return poly;
+}
+
 }  // namespace
 
 }  // namespace tessela::python
@@ -197,5 +204,18 @@ PYBIND11_MODULE(_tessela, m) {
   m.def("mld_step", &mldStepOf);
   m.def("mld_simulate", &mldSimulateOf);
   m.def("slice_region", &sliceRegion);
+  m.def("plot_palette", &cli::plotPalette);
+  m.def("palette_colour", &cli::paletteColour);
+  // Palette index of every dynamics class; pieces: a list (per region) of lists of k-by-2 arrays.
+  m.def("colour_classes", [](const std::vector<int>& cls, const std::vector<std::vector<Matrix>>& pieces,
+                             double scaleP, double scaleQ) {
+    std::vector<std::vector<cli::Polygon>> polys(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      for (const Matrix& piece : pieces[i]) polys[i].push_back(polygonOf(piece));
+    return cli::colourClasses(cls, polys, scaleP, scaleQ);
+  });
+  m.def("label_fits", [](const Matrix& poly, double cp, double cq, double halfW, double halfH) {
+    return cli::labelFits(polygonOf(poly), {cp, cq}, halfW, halfH);
+  });
   m.def("dynamics_classes", [](const py::dict& P) { return cli::dynamicsClasses(pwaFromDict(P)); });
 }

@@ -163,6 +163,7 @@ TEST(PlotPartition, DrawsEachRegionMeetingTheSliceWithItsLabel) {
   EXPECT_NE(r.svg.find(">x2</text>"), std::string::npos);
   EXPECT_NE(r.svg.find("at u1 = 0"), std::string::npos);
   EXPECT_NE(r.svg.find("regions 1, 2"), std::string::npos);
+  EXPECT_NE(r.svg.find(">2 of 2 regions in this slice</text>"), std::string::npos);
   req.at(2) = 100;  // outside the bound rows of u1
   EXPECT_EQ(plotPartition(P, req).missing, (std::vector<int>{1, 2}));
 }
@@ -221,9 +222,41 @@ TEST(PlotPartition, LegendListsTheDrawnDynamicsAndCountsWhatDoesNotFit) {
   EXPECT_EQ(few.svg.find(">region 3<"), std::string::npos);
 
   const PlotResult many = plotPartition(bandRegions(60, false), bandRequest());
-  EXPECT_NE(many.svg.find(" more dynamics</text>"), std::string::npos);
+  EXPECT_NE(many.svg.find(">and 40 more dynamics</text>"), std::string::npos);
   const PlotResult shared = plotPartition(bandRegions(60, true), bandRequest());
   EXPECT_NE(shared.svg.find(" more</text>"), std::string::npos);
+}
+
+// Labels go only where they fit inside their polygon, so none overlaps another; the title's
+// values wrap onto lines that fit the picture.
+TEST(PlotPartition, LabelsFitTheirRegionsAndTitlesFitThePicture) {
+  PwaSystem P;
+  P.dims = PwaDimensions{12, 12, 0, 0, 0, 0};
+  for (int k = 0; k < 200; ++k) {  // strips 0.1 wide of x1 in [-10, 10]
+    PwaRegion R;
+    R.Hx = Matrix::Zero(2, 12);
+    R.Hx(0, 0) = 1, R.Hx(1, 0) = -1;
+    R.Hu = Matrix::Zero(2, 0);
+    R.K = (Vector(2) << -10 + 0.1 * (k + 1), 10 - 0.1 * k).finished();
+    R.A = Matrix::Identity(12, 12);
+    R.B = Matrix::Zero(12, 0);
+    R.f = Vector::Constant(12, k);
+    R.AL = Matrix::Zero(0, 12), R.BL = Matrix::Zero(0, 0), R.fL = Vector::Zero(0);
+    P.regions.push_back(R);
+  }
+  PlotRequest req;
+  req.box = {Vector::Constant(12, -10), Vector::Constant(12, 10)};
+  req.at = Vector::Constant(12, -1.25);
+  const PlotResult r = plotPartition(P, req);
+  EXPECT_EQ(r.drawn.size(), 200u);
+  EXPECT_EQ(r.svg.find("class=\"label\""), std::string::npos) << "strips of 2.6 pixels take no label";
+  std::size_t titles = 0;
+  for (auto at = r.svg.find("class=\"title\""); at != std::string::npos; at = r.svg.find("class=\"title\"", at + 1)) {
+    const std::size_t start = r.svg.find('>', at) + 1;
+    EXPECT_LE(r.svg.find('<', start) - start, 95u);
+    ++titles;
+  }
+  EXPECT_EQ(titles, 4u);  // the plane, two lines of x3 ... x12, the count
 }
 
 }  // namespace

@@ -45,14 +45,29 @@ def test_patches_match_the_tool(tool, tmp_path, example, axes, at, tool_axes, to
     plt.close(ax.figure)
 
 
-def test_plot_draws_into_the_given_axes_and_colours_by_dynamics():
+def test_plot_draws_into_the_given_axes():
     P = tessela.convert(TANK, XMAX, UMAX, quiet=True)
     figure, ax = plt.subplots()
     assert P.plot(ax=ax, axes=("x1", "u1"), at={"x2": 1, "u2": 1}) is ax
-    colours = {p.get_facecolor() for p in ax.patches if isinstance(p, Polygon)}
-    legend = [t.get_text() for t in ax.get_legend().get_texts()]
-    assert len(legend) == len(colours)
+    assert ax.get_title().splitlines() == ["PWA regions over (x1, u1)", "at x2 = 1, u2 = 1",
+                                           "2 of 6 regions in this slice"]
     plt.close(figure)
+
+
+def test_neighbours_differ_in_colour_and_the_legend_stays_short():
+    # 31 strips of x1, each with its own dynamics: two colours alternate along x1.
+    P = tessela.convert(threshold_model([-9 + 0.6 * k for k in range(30)]), XMAX, UMAX, quiet=True)
+    ax = P.plot()
+    strips = sorted((p for p in ax.patches if isinstance(p, Polygon)), key=lambda p: p.get_xy()[:, 0].min())
+    assert len(strips) == 31
+    for a, b in zip(strips, strips[1:]):
+        assert a.get_facecolor() != b.get_facecolor()
+    legend = [t.get_text() for t in ax.get_legend().get_texts()]
+    assert len(legend) == 21 and legend[-1] == "and 11 more dynamics"
+    ax.figure.canvas.draw()
+    legend_box = ax.get_legend().get_window_extent()
+    assert legend_box.x0 >= ax.get_window_extent().x1, "the legend covers the partition"
+    plt.close(ax.figure)
 
 
 @pytest.mark.parametrize("axes, at, message", [

@@ -72,6 +72,56 @@ def _slice_point(P: "PwaSystem", p: int, q: int, at: Any) -> np.ndarray:
     return point
 
 
+# The same words and limits as the tool's SVG.
+TITLE_LINE_CHARS = 95
+MAX_LEGEND_ENTRIES = 20
+
+
+def _wrap(parts: list[str], width: int) -> list[str]:
+    lines: list[str] = []
+    for part in parts:
+        if lines and len(lines[-1]) + 2 + len(part) <= width:
+            lines[-1] += ", " + part
+        else:
+            lines.append(part)
+    return lines
+
+
+def title_lines(P: "PwaSystem", p: int, q: int, point: np.ndarray, drawn: int) -> list[str]:
+    """The plane, the values that fix the slice (wrapped) and how many regions it shows."""
+    all_names = names(P)
+    parts = [f"{all_names[k]} = {point[k]:g}" for k in range(P.nx + P.nu) if k not in (p, q)]
+    if parts:
+        parts[0] = "at " + parts[0]
+    plane = all_names[p] + (f", {all_names[q]}" if q >= 0 else "")
+    count = f"{drawn} of {P.n} region{'' if P.n == 1 else 's'} in this slice"
+    return [f"PWA regions over ({plane})", *_wrap(parts, TITLE_LINE_CHARS), count]
+
+
+def legend_text(regions: list[int]) -> str:
+    """"region 3", "regions 1, 4, 7" or "regions 1, 4, 7 and 12 more" (1-based numbers)."""
+    text, listed = "", 0
+    for listed, r in enumerate(regions):
+        item = (", " if listed else "") + str(r)
+        if listed > 0 and len(text) + len(item) > 24:
+            break
+        text += item
+    else:
+        listed = len(regions)
+    more = f" and {len(regions) - listed} more" if listed < len(regions) else ""
+    return ("region " if len(regions) == 1 else "regions ") + text + more
+
+
+def colour(index: int) -> Any:
+    """The palette colour of a class's colour index: the tool's twelve, then golden-angle hues."""
+    import colorsys
+
+    palette = _tessela.plot_palette()
+    if index < len(palette):
+        return palette[index]
+    return colorsys.hls_to_rgb(((index * 137) % 360) / 360, 0.75, 0.6)
+
+
 def plot(P: "PwaSystem", ax: Any = None, axes: Optional[Sequence[Any]] = None, at: Any = None,
          box: Optional["Box"] = None, **style: Any) -> Any:
     """See PwaSystem.plot."""
@@ -85,22 +135,20 @@ def plot(P: "PwaSystem", ax: Any = None, axes: Optional[Sequence[Any]] = None, a
     point = _slice_point(P, p, q, at)
     rect = (box.lo[p], box.hi[p], 0.0, 1.0) if q < 0 else (box.lo[p], box.hi[p], box.lo[q], box.hi[q])
     if ax is None:
-        ax = plt.figure().add_subplot()
+        fig = plt.figure(figsize=(9, 6))
+        ax = fig.add_axes((0.1, 0.1, 0.55, 0.75))
     record = P.record()
     classes = _tessela.dynamics_classes(record)
-    colours = plt.get_cmap("tab10" if max(classes, default=0) < 10 else "tab20")
-    shown: dict[int, Any] = {}
-    for i, region in enumerate(record["regions"]):
-        polygon = _tessela.slice_region(region, p, q, point, rect)
-        if polygon.shape[0] < 3:
-            continue
-        colour = colours(classes[i] % colours.N)
-        patch = Polygon(polygon, closed=True, facecolor=colour,
-                        **{"edgecolor": "black", "linewidth": 0.5, "alpha": 0.8, **style})
-        ax.add_patch(patch)
-        centre = polygon.mean(axis=0)
-        ax.text(centre[0], centre[1], str(i + 1), ha="center", va="center", fontsize=8)
-        shown.setdefault(classes[i], colour)
+    pieces = [_tessela.slice_region(region, p, q, point, rect) for region in record["regions"]]
+    pieces = [[poly] if poly.shape[0] >= 3 else [] for poly in pieces]
+    colours = _tessela.colour_classes(classes, pieces, rect[1] - rect[0], rect[3] - rect[2])
+    members: dict[int, list[int]] = {}
+    for i, drawn in enumerate(pieces):
+        for polygon in drawn:
+            patch = Polygon(polygon, closed=True, facecolor=colour(colours[classes[i]]),
+                            **{"edgecolor": "black", "linewidth": 0.5, "alpha": 0.8, **style})
+            ax.add_patch(patch)
+            members.setdefault(classes[i], []).append(i + 1)
     ax.add_patch(Rectangle((rect[0], rect[2]), rect[1] - rect[0], rect[3] - rect[2], fill=False,
                            edgecolor="black", linewidth=1.0))
     margin_p, margin_q = 0.02 * (rect[1] - rect[0]), 0.02 * (rect[3] - rect[2])
@@ -111,8 +159,24 @@ def plot(P: "PwaSystem", ax: Any = None, axes: Optional[Sequence[Any]] = None, a
         ax.set_ylabel(names(P)[q])
     else:
         ax.set_yticks([])
-    handles = [Patch(facecolor=c, edgecolor="black", label=f"dynamics {k + 1}")
-               for k, c in sorted(shown.items())]
+    drawn_count = sum(1 for d in pieces if d)
+    ax.set_title("\n".join(title_lines(P, p, q, point, drawn_count)), fontsize=9)
+    # Labels only where they fit inside their region, so that none overlaps another.
+    points = 8 * ax.figure.dpi / 72
+    for i, drawn in enumerate(pieces):
+        for polygon in drawn:
+            pixels = ax.transData.transform(polygon)
+            centre = pixels.mean(axis=0)
+            label = str(i + 1)
+            if _tessela.label_fits(pixels, centre[0], centre[1], 0.3 * points * len(label) + 2, 0.6 * points):
+                data = ax.transData.inverted().transform(centre)
+                ax.text(data[0], data[1], label, ha="center", va="center", fontsize=8)
+    handles = [Patch(facecolor=colour(colours[c]), edgecolor="black", label=legend_text(regions))
+               for c, regions in list(members.items())[:MAX_LEGEND_ENTRIES]]
+    if len(members) > MAX_LEGEND_ENTRIES:
+        handles.append(Patch(facecolor="none", edgecolor="none",
+                             label=f"and {len(members) - MAX_LEGEND_ENTRIES} more dynamics"))
     if handles:
-        ax.legend(handles=handles, loc="upper right", fontsize=8)
+        ax.legend(handles=handles, loc="upper left", bbox_to_anchor=(1.02, 1), borderaxespad=0,
+                  fontsize=8, title="Dynamics", title_fontsize=8)
     return ax
