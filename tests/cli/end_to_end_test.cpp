@@ -318,7 +318,8 @@ TEST_F(CliTest, PlotReadsBothFormatsAndHonoursTheSlice) {
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_TRUE(contains(svg, "</svg>"));
   // By default the two real coordinates h = x1 and q = u1, binary ones at 0.
-  EXPECT_TRUE(contains(svg, "PWA regions over (x1, u1) at x2 = 0, u2 = 0"));
+  EXPECT_TRUE(contains(svg, ">PWA regions over (x1, u1)</text>"));
+  EXPECT_TRUE(contains(svg, ">at x2 = 0, u2 = 0</text>"));
 
   const RunResult sliced = run("plot tank.json -o c.svg --axes x1,u1 --at 1,1");
   ASSERT_EQ(sliced.status, 0) << sliced.err;
