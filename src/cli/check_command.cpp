@@ -17,13 +17,17 @@ CLI::App* addCheckCommand(CLI::App& app, CheckOptions& o) {
   cmd->add_option("--var", o.modelVar, "Variable or field holding the model");
   cmd->add_option("--pwa-var", o.pwaVar, "Variable or field holding the PWA system");
   cmd->add_option("--solver", o.solver, "Solver name handed to miqp3_naf (default matlab)");
+  cmd->add_option("--gap-width", o.gapwidth,
+                  "Gap width of a conversion with --gaps close: points it covers where the "
+                  "model is infeasible, within that width of a facet, are no fault");
   return cmd;
 }
 
 int runCheck(const CheckOptions& o) {
   const std::optional<Vector> xmax = boundOption(o.xmax, "--xmax");
   const std::optional<Vector> umax = boundOption(o.umax, "--umax");
-  const CheckRequest request = checkRequest("--samples", o.samples, o.sampling, o.solver);
+  CheckRequest request = checkRequest("--samples", o.samples, o.sampling, o.solver);
+  if (o.gapwidth) request.gapWidth = gapWidthOption(*o.gapwidth);
   const MldSystem S = readingFile(o.model, [&] { return io::readModel(o.model, o.modelVar); });
   const PwaSystem P = readingFile(o.pwa, [&] { return io::readPwa(o.pwa, o.pwaVar); });
   EmbeddedHost host(std::cout, std::cerr);

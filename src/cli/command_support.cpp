@@ -167,6 +167,17 @@ CheckRequest checkRequest(const std::string& samplesOption, const std::string& s
   return r;
 }
 
+double gapWidthOption(const std::string& text) {
+  double w = 0;
+  try {
+    w = parseNumber(text, "--gap-width");
+  } catch (const Error& e) {
+    throw UsageError(e.what());
+  }
+  if (!(w > 0 && w < 1)) throw UsageError("--gap-width: '" + text + "' is not a number above 0 and below 1");
+  return w;
+}
+
 void addCheckOptions(CLI::App* cmd, SamplingTexts& texts) {
   cmd->add_option("--seed", texts.seed, "Seed of the sampling check (default 1)");
   cmd->add_option("--max-uncovered", texts.maxUncovered,
@@ -205,6 +216,7 @@ int runSamplingCheck(Host& host, const MldSystem& S, const PwaSystem& P, const B
   options.seed = request.seed;
   options.solver = request.solver;
   options.minJudged = request.minJudged;
+  options.gapWidth = request.gapWidth;
   const Vector xmax = box.hi.head(S.nx);
   const Vector umax = box.hi.tail(S.nu);
   const SamplingReport r = checkSampling(ctx, S, P, xmax, umax, options);
@@ -226,7 +238,11 @@ int runSamplingCheck(Host& host, const MldSystem& S, const PwaSystem& P, const B
     std::cout << " (" << r.overlapsSameDynamics << " with the same dynamics: a note, not a fault)";
   std::cout << "\n"
             << "  ambiguous             " << r.ambiguous << "\n"
-            << "  spurious              " << r.spurious << "\n"
+            << "  spurious              " << r.spurious << "\n";
+  if (request.gapWidth > 0)
+    std::cout << "  covered in gaps       " << r.coveredInGap
+              << " (where the model is infeasible, within the gap width)\n";
+  std::cout
             << "  modes without region  " << r.modesWithoutRegion.size() << "\n";
   for (const std::string& f : r.failures) std::cout << "  - " << f << "\n";
   for (const std::string& n : r.notes) std::cout << "  note: " << n << "\n";

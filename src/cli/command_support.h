@@ -68,12 +68,16 @@ struct CheckRequest {
   unsigned long seed = 1;
   double maxUncovered = 0;  // largest share of feasible points outside every region that passes
   int minJudged = 20;       // fewest points judged of a conclusive check
+  double gapWidth = 0;      // of a conversion with gaps "close"; 0 for one without
   std::string solver = "matlab";
 };
 
 // `samplesOption` names the option that gave the count ("--samples", "--check").
 CheckRequest checkRequest(const std::string& samplesOption, const std::string& samples,
                           const SamplingTexts& texts, const std::string& solver);
+
+// The value of a --gap-width option: a number above 0 and below 1.
+double gapWidthOption(const std::string& text);
 
 // The --seed, --max-uncovered and --min-judged options that convert and check share.
 void addCheckOptions(CLI::App* cmd, SamplingTexts& texts);

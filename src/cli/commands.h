@@ -33,7 +33,7 @@ struct PlotOptions {
 
 struct CheckOptions {
   std::string model, pwa, modelVar, pwaVar, solver = "matlab";
-  std::optional<std::string> xmax, umax;
+  std::optional<std::string> xmax, umax, gapwidth;
   std::string samples = "500";
   SamplingTexts sampling;
 };

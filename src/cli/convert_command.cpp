@@ -112,7 +112,10 @@ int runConvert(const ConvertOptions& o) {
   // The check's options are read even when no check runs, so that a bad one is not ignored.
   const CheckRequest checkAsked = checkRequest("--check", o.checkSamples.value_or("1"), o.sampling,
                                                o.solver.value_or("matlab"));
-  const std::optional<CheckRequest> check = o.checkSamples ? std::optional(checkAsked) : std::nullopt;
+  std::optional<CheckRequest> check = o.checkSamples ? std::optional(checkAsked) : std::nullopt;
+  // A check of a conversion that closed its gaps knows their width.
+  if (check && o.gaps == std::string(text::gapsClose))
+    check->gapWidth = o.gapwidth ? gapWidthOption(*o.gapwidth) : gapWidthDefault;
   const Array options = optionsRecord(o);
 
   const Array S = readingFile(o.model, [&] { return io::readModelRecord(o.model, o.var); });

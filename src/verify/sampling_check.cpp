@@ -51,8 +51,9 @@ struct Holding {
 class PointJudge {
  public:
   PointJudge(Context& ctx, const MldSystem& S, const PwaSystem& P, const SamplingOptions& options,
-             SamplingReport& report)
+             const Vector& half, SamplingReport& report)
       : S_(S),
+        half_(half),
         P_(P),
         options_(options),
         rep_(report),
@@ -112,6 +113,13 @@ class PointJudge {
   void judgeInfeasible(const Vector& p, const Holding& h) {
     ++rep_.mldInfeasible;
     if (h.regions.empty()) return;
+    if (withinGap(p, P_.regions[h.regions.front()])) {
+      ++rep_.coveredInGap;
+      note("region " + std::to_string(h.regions.front() + 1) +
+           " covers a point where the model is infeasible (within the gap width), at " +
+           describePoint(p));
+      return;
+    }
     ++rep_.spurious;
     fail("region " + std::to_string(h.regions.front() + 1) +
          " holds where the MLD has no solution, at " + describePoint(p));
@@ -144,6 +152,19 @@ class PointJudge {
     }
   }
 
+  // Whether p lies within the gap width of a facet of r, measured along the facet's normal
+  // against the box's width in that direction.
+  bool withinGap(const Vector& p, const PwaRegion& r) const {
+    if (options_.gapWidth <= 0) return false;
+    Matrix H(r.Hx.rows(), r.Hx.cols() + r.Hu.cols());
+    H << r.Hx, r.Hu;
+    for (Index i = 0; i < H.rows(); ++i) {
+      const double width = 2 * H.row(i).cwiseAbs().dot(half_.transpose());
+      if (r.K(i) - H.row(i).dot(p) <= options_.gapWidth * width) return true;
+    }
+    return false;
+  }
+
   void fail(const std::string& what) { listFirst(rep_.failures, what); }
   void note(const std::string& what) { listFirst(rep_.notes, what); }
   void listFirst(std::vector<std::string>& list, const std::string& what) const {
@@ -151,6 +172,7 @@ class PointJudge {
   }
 
   const MldSystem& S_;
+  Vector half_;
   const PwaSystem& P_;
   const SamplingOptions& options_;
   SamplingReport& rep_;
@@ -168,6 +190,8 @@ std::string SamplingReport::summary() const {
      << minJudged << " needed); coverage gaps " << coverageGaps << ", wrong dynamics "
      << wrongDynamics << ", ambiguous " << ambiguous << ", spurious " << spurious
      << ", overlaps " << overlaps;
+  if (coveredInGap > 0)
+    os << ", covered where the model is infeasible (within the gap width) " << coveredInGap;
   if (overlapsSameDynamics > 0) os << " (" << overlapsSameDynamics << " with the same dynamics)";
   os << ", modes without region " << modesWithoutRegion.size();
   for (const std::string& f : failures) os << "\n  " << f;
@@ -204,7 +228,9 @@ SamplingReport checkSampling(Context& ctx, const MldSystem& S, const PwaSystem& 
 
   SamplingReport rep;
   rep.minJudged = std::clamp(options.minJudged, 0, std::max(options.samples, 0));
-  PointJudge judge(ctx, S, P, options, rep);
+  Vector half(S.nx + S.nu);
+  half << xmax, umax;
+  PointJudge judge(ctx, S, P, options, half, rep);
   for (int s = 0; s < options.samples; ++s) {
     const Vector x = draw(xmax, S.nxr), u = draw(umax, S.nur);
     judge.judge(x, u);

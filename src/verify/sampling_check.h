@@ -26,6 +26,10 @@ struct SamplingOptions {
   // A check that judged fewer points than this (or than it drew, if it drew fewer) is
   // inconclusive: it has not looked at the record.
   int minJudged = 20;
+  // The gap width of a conversion with gaps "close" (relative to the box), or 0: a point held
+  // by a region where the MLD has no solution, within this width (times the box's width along
+  // the facet) of one of the region's facets, lies in a closed slab and is no fault.
+  double gapWidth = 0;
 };
 
 struct SamplingReport {
@@ -37,6 +41,7 @@ struct SamplingReport {
   int wrongDynamics = 0;  // a containing region's next state differs from the MLD's
   int ambiguous = 0;      // the MLD allows several next states (or an unbounded one)
   int spurious = 0;       // a region contains a point at which the MLD is infeasible
+  int coveredInGap = 0;   // such points within the gap width of the region's facet (no fault)
   int overlaps = 0;       // more than one region contains the point
   int overlapsSameDynamics = 0;  // of those, the regions all give one next state (a note only)
   int minJudged = 0;      // the least number of judged points of a conclusive check

@@ -8,6 +8,7 @@
 #include "hostapi/error.h"
 #include "support/embedded_fixture.h"
 #include "support/json_model.h"
+#include "support/mld_builder.h"
 #include "support/region_lookup.h"
 #include "support/vectors.h"
 #include "verify/facet_bands.h"
@@ -266,6 +267,35 @@ TEST_F(SamplingCheckTest, SystemsThatDoNotFitTheModelAreRefused) {
       EXPECT_THAT(e.what(), ::testing::StartsWith(message));
     }
   }
+}
+
+// x+ = 0.5 x + d u with d = [x >= 0] and a slab -0.2 < x < 0 where the model has no solution.
+// Closing the gaps covers the slab; the check, told the gap width, counts the slab's points
+// apart and passes, and without it calls them spurious.
+TEST_F(SamplingCheckTest, PointsOfAClosedSlabAreNoFaultWithinTheGapWidth) {
+  const Vector xmax = vec({1}), umax = vec({1});
+  testing::MldBuilder m(1, 0, 1, 0, xmax, umax);
+  const testing::Lin d = m.indicator(m.x(0), 0.2);
+  m.next(0, 0.5 * m.x(0) + m.product(d, m.u(0)));
+  const MldSystem S = m.build();
+  Array options = Array::record();
+  options.setField("gaps", Array::text("close"));
+  options.setField("gapwidth", Array::scalar(0.15));
+  const PwaSystem P = pwaFromArray(
+      gateway::callTessela(host, 1, {mldToArray(S), Array::column(xmax), Array::column(umax), options})
+          .at(0));
+  ASSERT_NO_THROW(regionAt(P, vec({-0.1, 0.5})));  // in the slab
+  SamplingOptions opts{.samples = 400, .boundaryMargin = 0};
+  const SamplingReport plain = checkSampling(ctx, S, P, xmax, umax, opts);
+  EXPECT_GT(plain.spurious, 0);
+  EXPECT_FALSE(plain.passed());
+  opts.gapWidth = 0.15;
+  const SamplingReport closed = checkSampling(ctx, S, P, xmax, umax, opts);
+  EXPECT_EQ(closed.spurious, 0);
+  EXPECT_EQ(closed.coveredInGap, plain.spurious);
+  EXPECT_TRUE(closed.passed()) << closed.summary();
+  EXPECT_THAT(closed.summary(),
+              ::testing::HasSubstr("covered where the model is infeasible (within the gap width)"));
 }
 
 }  // namespace
