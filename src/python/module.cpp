@@ -82,7 +82,8 @@ void writeFile(const std::string& path, const py::dict& P, const py::object& cou
 
 // The sampling check without the GIL; the report as a dict of CheckReport's fields.
 py::dict check(const py::dict& S, const py::dict& P, const Vector& xmax, const Vector& umax,
-               int samples, unsigned long seed, const std::string& solver, int minJudged) {
+               int samples, unsigned long seed, const std::string& solver, int minJudged,
+               double gapWidth) {
   const MldSystem mld = mldFromArray(toArray(S, "S"));
   const PwaSystem pwa = pwaFromDict(P);
   SamplingOptions options;
@@ -90,6 +91,7 @@ py::dict check(const py::dict& S, const py::dict& P, const Vector& xmax, const V
   options.seed = seed;
   options.solver = solver;
   options.minJudged = minJudged;
+  options.gapWidth = gapWidth;
   std::ostringstream unused;
   SamplingReport r;
   {
@@ -102,7 +104,7 @@ py::dict check(const py::dict& S, const py::dict& P, const Vector& xmax, const V
   d["drawn"] = r.drawn, d["near_boundary"] = r.nearBoundary, d["checked"] = r.checked;
   d["mld_infeasible"] = r.mldInfeasible, d["coverage_gaps"] = r.coverageGaps;
   d["wrong_dynamics"] = r.wrongDynamics, d["ambiguous"] = r.ambiguous;
-  d["spurious"] = r.spurious, d["overlaps"] = r.overlaps;
+  d["spurious"] = r.spurious, d["covered_in_gap"] = r.coveredInGap, d["overlaps"] = r.overlaps;
   d["overlaps_same_dynamics"] = r.overlapsSameDynamics;
   d["judged"] = r.judged(), d["min_judged"] = r.minJudged, d["too_few_judged"] = r.tooFewJudged();
   d["modes_without_region"] = r.modesWithoutRegion;

@@ -221,6 +221,12 @@ TEST_F(ConversionTest, UnusableOptionsAreRefusedBeforeTheExploration) {
       {"threads", Array::text("4"), "options.threads must be a positive whole number, not a text."},
       {"threads", Array::zeros(1, 2),
        "options.threads must be a positive whole number, not a 1-by-2 double matrix."},
+      {"gaps", Array::text("fill"), "options.gaps must be \"keep\" or \"close\", not \"fill\"."},
+      {"gaps", Array::scalar(1), "options.gaps must be \"keep\" or \"close\", not a 1-by-1 double"},
+      {"gapwidth", Array::scalar(0), "options.gapwidth must be a single positive number below 1, not 0."},
+      {"gapwidth", Array::scalar(1), "options.gapwidth must be a single positive number below 1, not 1."},
+      {"gapwidth", Array::scalar(NAN), "options.gapwidth must be a single positive number below 1, not NaN."},
+      {"gapwidth", Array::text("wide"), "options.gapwidth must be a single positive number below 1, not a text."},
   };
   for (const Case& c : cases) {
     options = defaultOptions();

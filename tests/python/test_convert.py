@@ -133,12 +133,14 @@ def test_bounds_and_options_reach_the_library():
     assert [r.K.tolist() for r in one.regions] == [r.K.tolist() for r in four.regions]
 
 
-@pytest.mark.parametrize("merge", ["none", "optimal"])
-def test_merge_methods_give_the_tool_s_record(tool, tmp_path, merge):
+@pytest.mark.parametrize("merge, gaps", [("none", "keep"), ("optimal", "keep"),
+                                         ("optimal", "close")])
+def test_merge_methods_give_the_tool_s_record(tool, tmp_path, merge, gaps):
     tank = next(p for p in EXAMPLES if p.stem == "tank_valve")
     run_tool(tool, "convert", str(tank), "--xmax", "10", "--umax", "1", "--merge", merge, "-q",
-             "-o", str(tmp_path / "tool.json"))
-    tessela.write(tessela.convert(tank, 10, 1, merge=merge, quiet=True), tmp_path / "py.json")
+             "--gaps", gaps, "--gap-width", "2e-5", "-o", str(tmp_path / "tool.json"))
+    tessela.write(tessela.convert(tank, 10, 1, merge=merge, gaps=gaps, gapwidth=2e-5, quiet=True),
+                  tmp_path / "py.json")
     assert (tmp_path / "py.json").read_bytes() == (tmp_path / "tool.json").read_bytes()
 
 

@@ -157,6 +157,7 @@ class CheckReport:
     wrong_dynamics: int
     ambiguous: int
     spurious: int
+    covered_in_gap: int
     overlaps: int
     overlaps_same_dynamics: int
     modes_without_region: list
@@ -170,7 +171,8 @@ class CheckReport:
 
 
 def check(S: ModelLike, P: PwaSystem, samples: int = 500, seed: int = 1, xmax: Any = None,
-          umax: Any = None, solver: str = "matlab", min_judged: int = 20) -> CheckReport:
+          umax: Any = None, solver: str = "matlab", min_judged: int = 20,
+          gapwidth: float = 0) -> CheckReport:
     """Compares P with its model S at `samples` random points of the box (P.box, or the
     bounds given; real components uniformly, binary ones from {0, 1}): the MLD is solved at
     each point and its next state compared with that of every region containing the point.
@@ -178,7 +180,9 @@ def check(S: ModelLike, P: PwaSystem, samples: int = 500, seed: int = 1, xmax: A
     skipped. The report counts coverage gaps, wrong dynamics, overlaps (a fault where the
     regions give different next states), ambiguous points, spurious regions and modes
     without region; report.passed is True when there are none and at least min_judged points
-    (at most samples) were judged where the model is feasible."""
+    (at most samples) were judged where the model is feasible. For a P converted with
+    gaps="close", give its gapwidth: points a region covers where the model is infeasible,
+    within that width of one of its facets, are counted in covered_in_gap, not as spurious."""
     record = as_record(S)
     box = P.box if xmax is None and umax is None and P.box is not None else box_of(P, xmax, umax)
     samples = _whole_number(samples, "samples", 1, 100_000_000)
@@ -187,8 +191,10 @@ def check(S: ModelLike, P: PwaSystem, samples: int = 500, seed: int = 1, xmax: A
         raise Error(f"solver must be a str, not {type(solver).__name__} ({solver!r}).")
     if int(min_judged) < 0:
         raise Error(f"min_judged must not be negative, not {min_judged}.")
+    if not isinstance(gapwidth, numbers.Real) or not 0 <= gapwidth < 1:
+        raise Error(f"gapwidth must be a number from 0 to below 1, not {gapwidth!r}.")
     return CheckReport(**_tessela.check(record, P.record(), box.xmax, box.umax, samples, seed,
-                                        solver, int(min_judged)))
+                                        solver, int(min_judged), float(gapwidth)))
 
 
 def _whole_number(value: Any, name: str, lo: int, hi: int) -> int:
