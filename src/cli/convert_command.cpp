@@ -137,12 +137,13 @@ int runConvert(const ConvertOptions& o) {
   result.MILPiter = globalOf(host, "MILPiter");
   result.LPiter = globalOf(host, "LPiter");
   result.REGiter = globalOf(host, "REGiter");
-  const PwaSystem P = pwaFromArray(result.P);
   if (!o.out.empty()) {
     io::writeResult(o.out, result, version);
-    std::cout << "Wrote " << o.out << ": " << P.n() << (P.n() == 1 ? " region" : " regions") << "\n";
+    const int regions = static_cast<int>(result.P.field("n").scalarValue());
+    std::cout << "Wrote " << o.out << ": " << regions << (regions == 1 ? " region" : " regions") << "\n";
   }
   if (o.plot.empty() && !check) return 0;
+  const PwaSystem P = pwaFromArray(result.P);
   // The box the conversion covered, whether or not its rows were appended.
   const Vector fallback = Vector::Constant(1, defaultBound);
   const PwaDimensions dims{mld.nx, mld.nxr, mld.nxb, mld.nu, mld.nur, mld.nub};

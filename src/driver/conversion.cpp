@@ -98,7 +98,7 @@ Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const V
   ctx.display(format(text::reportMilps,
                      static_cast<int>(ctx.globals().counter(Global::MILPiter))));
   ctx.display(format(text::reportRegions, P.n()));
-  return pwaToArray(P);
+  return pwaToArray(std::move(P));
 }
 
 }  // namespace tessela

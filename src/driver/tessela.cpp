@@ -28,7 +28,10 @@ std::vector<Array> tessela_entry(Context& ctx, int, const std::vector<Array>& ar
   g[Global::CRBi] = Array::column(box.crb);
   g.setCounter(Global::REGiter, 0);
 
-  return {runConversion(ctx, S, box.crA, box.crb, options, xmax, umax, tstart)};
+  // Moved, not copied through an initializer list: the record may be the largest thing held.
+  std::vector<Array> out;
+  out.push_back(runConversion(ctx, S, box.crA, box.crb, options, xmax, umax, tstart));
+  return out;
 }
 
 }  // namespace tessela

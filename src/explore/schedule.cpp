@@ -179,6 +179,10 @@ void Exploration::compute(Node& n) {
       s.rest.error = std::current_exception();
     }
     s.restDone = true;
+    // The commit reads neither the piece nor the mode region's rows once the rest is done.
+    n.piece = RestRegion{};
+    s.found->region.newCRA = Matrix();
+    s.found->region.newCRb = Vector();
   } catch (const NeedsHost&) {
     s = Speculation{};
     s.needsHost = true;
@@ -245,6 +249,7 @@ PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, const Matrix& crA,
     else
       n->group.wait();
     const std::vector<Node*> next = commit(ctx, P, *n);
+    n->piece = RestRegion{};  // examined: only its mode and its children are read again
     for (auto it = next.rbegin(); it != next.rend(); ++it) pending.push_back(*it);
   }
   return P;

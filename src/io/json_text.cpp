@@ -66,6 +66,8 @@ void write(const Json& j, int indent, std::string& out) {
 
 }  // namespace
 
+void appendJson(const Json& j, int indent, std::string& out) { write(j, indent, out); }
+
 std::string formatJson(const Json& j) {
   std::string out;
   write(j, 0, out);

@@ -9,6 +9,10 @@ namespace tessela::io {
 
 std::string formatJson(const nlohmann::ordered_json& j);
 
+// Appends the text of `j` as formatJson lays it out at the nesting of `indent` spaces (no
+// final newline), for a writer that lays out the enclosing values itself.
+void appendJson(const nlohmann::ordered_json& j, int indent, std::string& out);
+
 // Deepest nesting of arrays and objects parseJson accepts (model files need four levels).
 inline constexpr int maxJsonNesting = 64;
 

@@ -151,6 +151,27 @@ Array arrayFromJson(const Json& j, const std::string& where) {
   }
 }
 
+void requireJsonForm(const Array& a, const std::string& where) {
+  switch (a.kind()) {
+    case Array::Kind::Double:
+    case Array::Kind::Logical: requireFinite(a, where); return;
+    case Array::Kind::Char: return;
+    case Array::Kind::Struct:
+      if (a.numel() != 1)
+        fail(where, "is " + a.describe() + "; only a single record can be written as JSON");
+      for (const std::string& name : a.fieldNames())
+        requireJsonForm(a.field(name), where + "." + name);
+      return;
+    case Array::Kind::Cell:
+      if (a.rows() > 1)
+        fail(where, "is " + a.describe() + "; only a cell row can be written as JSON");
+      for (std::size_t k = 0; k < a.numel(); ++k)
+        requireJsonForm(a.cellAt(k), where + "{" + std::to_string(k + 1) + "}");
+      return;
+  }
+  fail(where, "has no JSON form");
+}
+
 Json arrayToJson(const Array& a, const std::string& where) {
   switch (a.kind()) {
     case Array::Kind::Double:

@@ -23,4 +23,7 @@ Array arrayFromJson(const nlohmann::ordered_json& j, const std::string& where);
 // cells with more than one row have no JSON form and raise an error naming `where`.
 nlohmann::ordered_json arrayToJson(const Array& a, const std::string& where);
 
+// Raises the error arrayToJson would raise for `a`, if any, without building its JSON form.
+void requireJsonForm(const Array& a, const std::string& where);
+
 }  // namespace tessela::io

@@ -271,8 +271,12 @@ MatVar toMatvar(const Array& a, const char* name, const std::string& where) {
   matvar_t* v = nullptr;
   switch (a.kind()) {
     case Array::Kind::Double: {
-      std::vector<double> data = a.values();
-      v = Mat_VarCreate(name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, data.empty() ? nullptr : data.data(), 0);
+      // matio reads the numbers where they are (it neither writes nor frees them), so that the
+      // variables written never hold a second copy of the record.
+      const std::vector<double>& data = a.values();
+      v = Mat_VarCreate(name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims,
+                        data.empty() ? nullptr : const_cast<double*>(data.data()),
+                        MAT_F_DONT_COPY_DATA);
       break;
     }
     case Array::Kind::Logical: {

@@ -13,6 +13,7 @@
 #include "io/input_file.h"
 #include "io/json_text.h"
 #include "io/json_value.h"
+#include "io/json_writer.h"
 
 namespace tessela::io {
 
@@ -160,13 +161,27 @@ void writeResult(const std::string& path, const ConversionResult& result, MatVer
 void writeVariables(const std::string& path, const std::vector<std::pair<std::string, Array>>& vars,
                     MatVersion version) {
   if (formatOf(path) == FileFormat::Json) {
-    Json j = Json::object();
+    // A name given twice keeps its first place and its last value, as in a JSON object.
+    std::vector<std::pair<std::string, Array>> distinct;
+    for (const auto& [name, value] : vars) {
+      auto same = std::find_if(distinct.begin(), distinct.end(),
+                               [&](const auto& v) { return v.first == name; });
+      if (same == distinct.end())
+        distinct.emplace_back(name, value);
+      else
+        same->second = value;
+    }
     try {
-      for (const auto& [name, value] : vars) j[name] = arrayToJson(value, name);
+      for (const auto& [name, value] : vars) requireJsonForm(value, name);
     } catch (const Error& e) {
       throw Error(path + ": " + e.what());
     }
-    replaceFileWithText(path, formatJson(j));
+    replaceFile(path, [&](const std::string& tmp) {
+      std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+      writeJsonVariables(f, distinct);
+      f.close();
+      if (!f) throw Error(path + ": writing failed (" + std::strerror(errno) + ")");
+    });
     return;
   }
   replaceFile(path, [&](const std::string& tmp) {

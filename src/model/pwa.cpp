@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "hostapi/constants.h"
 #include "hostapi/context.h"
@@ -95,7 +96,12 @@ void checkPwa(const PwaSystem& P, const PwaDimensions& d) {
   }
 }
 
-Array pwaToArray(const PwaSystem& P) {
+namespace {
+
+// The record of P; a System that is not const gives up each region's matrices as soon as they
+// are copied, so that the system and its record are never both held whole.
+template <class System>
+Array recordOf(System& P) {
   Array r = Array::record();
   r.setField("n", Array::scalar(P.n()));
   for (const CellField& cf : cellFields) {
@@ -105,9 +111,16 @@ Array pwaToArray(const PwaSystem& P) {
     }
     std::vector<Array> cells;
     cells.reserve(P.regions.size());
-    for (const PwaRegion& region : P.regions)
+    for (auto& region : P.regions) {
       cells.push_back(cf.isVector ? Array::column(region.*(cf.vector))
                                   : Array::matrix(region.*(cf.matrix)));
+      if constexpr (!std::is_const_v<System>) {
+        if (cf.isVector)
+          region.*(cf.vector) = Vector();
+        else
+          region.*(cf.matrix) = Matrix();
+      }
+    }
     r.setField(cf.name, Array::cellRow(std::move(cells)));
   }
   r.setField("nx", dimension(P.dims, &PwaDimensions::nx));
@@ -116,6 +129,16 @@ Array pwaToArray(const PwaSystem& P) {
   r.setField("nu", dimension(P.dims, &PwaDimensions::nu));
   r.setField("nur", dimension(P.dims, &PwaDimensions::nur));
   r.setField("nub", dimension(P.dims, &PwaDimensions::nub));
+  return r;
+}
+
+}  // namespace
+
+Array pwaToArray(const PwaSystem& P) { return recordOf(P); }
+
+Array pwaToArray(PwaSystem&& P) {
+  Array r = recordOf(P);
+  P.regions.clear();
   return r;
 }
 

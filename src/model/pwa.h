@@ -10,6 +10,8 @@ namespace tessela {
 // The host record with its 17 fields in order; the ten cell fields are 1-by-n cell rows, or
 // empty matrices while n = 0.
 Array pwaToArray(const PwaSystem& P);
+// The same, giving up P's regions as they are copied (P is left without regions).
+Array pwaToArray(PwaSystem&& P);
 
 // Reads a PWA record (as pwaToArray writes it, or as a user built it); a clear error names
 // the field that is missing or malformed.
