@@ -64,6 +64,16 @@ TEST(PwaToArray, RegionsBecomeOneByNCellRowsAndReadBack) {
   EXPECT_EQ(back.dims->nur, 1);
 }
 
+TEST(PwaToArray, AMovedSystemGivesTheSameRecordAndKeepsNoRegions) {
+  PwaSystem P;
+  P.regions = {region(1), region(2)};
+  P.dims = PwaDimensions{1, 1, 0, 1, 1, 0};
+  const Array copied = pwaToArray(P);
+  const Array moved = pwaToArray(std::move(P));
+  EXPECT_EQ(moved, copied);
+  EXPECT_EQ(P.n(), 0);  // NOLINT(bugprone-use-after-move): given up on purpose
+}
+
 TEST(PwaFromArray, RefusesCountsThatAreNotWholeNumbers) {
   PwaSystem P;
   P.regions = {region(1), region(2)};
