@@ -1,6 +1,7 @@
 // The merge methods side by side: for each model, the regions of the exploration, after the
 // greedy merge and after the optimal merge (with the minimum where it is known by hand), and
-// the time of each merge. A timed program: one run per model, a table on standard output.
+// the time of each merge; then the closing pass of gaps "close" and the merges after it.
+// A timed program: one run per model, tables on standard output.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "explore/close_gaps.h"
 #include "gateway/gateway.h"
 #include "hostapi/embedded_host.h"
 #include "merge/greedy_merge.h"
@@ -91,6 +93,30 @@ int main() {
     std::printf("%-22s %8d %7d %8d %8s %11.4f %12.4f %9ld%s\n", c.model.name.c_str(), P.n(),
                 greedy.n(), optimal.P.n(), minimum.c_str(), tg, to, optimal.nodes,
                 optimal.cutShort ? " (budget reached)" : "");
+  }
+  std::printf("\n%-22s %8s %10s %8s %6s %7s %8s\n", "gaps close", "explored", "close [s]",
+              "widened", "open", "greedy", "optimal");
+  std::vector<testing::TestModel> slabbed = {testing::thermostat(), testing::slabPwa(3, 1, 1),
+                                             testing::slabPwa(4, 2, 1), testing::toggle(),
+                                             testing::lineArrangement(6, 1, 1e-6),
+                                             testing::tank3(), testing::chain(8), testing::grid(10),
+                                             testing::grid(30)};
+  for (const testing::TestModel& m : slabbed) {
+    std::ostringstream sink;
+    EmbeddedHost host(sink, sink);
+    PwaSystem P = explored(host, m);
+    Context ctx(host);
+    ConversionOptions options;
+    options.gaps = "close";
+    Vector half(m.xmax.size() + m.umax.size());
+    half << m.xmax, m.umax;
+    const int before = P.n();
+    GapClosing closed;
+    const double tc = seconds([&] { closed = closeGaps(ctx, m.S, P, half, options); });
+    const int greedy = greedyMerge(ctx, P, options).P.n();
+    const int optimal = optimalMerge(ctx, P, options).P.n();
+    std::printf("%-22s %8d %10.4f %8d %6d %7d %8d\n", m.name.c_str(), before, tc, closed.moved,
+                closed.refused, greedy, optimal);
   }
   return 0;
 }
