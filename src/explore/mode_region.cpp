@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "explore/substituted_rows.h"
+#include "poly/fourier_motzkin.h"
 #include "poly/implicit_equalities.h"
 #include "poly/polyreduce.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr double equalityTol = 1e-7;
 constexpr double binaryHalfWidth = 0.5;
+// A free direction of z moves the next state when B3 N has an entry above this share of B3.
+constexpr double noiseShareOfUpdate = 1e-10;
 
 // The host's warning for K3 \ (...) when K3 does not have full rank.
 void warnRankDeficient(Context& ctx, const Matrix& K3) {
@@ -38,6 +41,41 @@ void appendBinaryRows(Matrix& A, Vector& b, Index firstCol, const Vector& values
   }
   A = vstack(A, rows);
   b = vstack(b, rhs);
+}
+
+// The directions of z that the equality rows K3 leave free (orthonormal columns; the unit
+// vectors when no equality was found); none when K3 fixes z.
+Matrix freeDirections(const Matrix& K3, Index nz) {
+  if (K3.rows() == 0) return Matrix::Identity(nz, nz);
+  const Eigen::ColPivHouseholderQR<Matrix> fixes(K3);
+  if (fixes.rank() == nz) return Matrix(nz, 0);
+  const Eigen::ColPivHouseholderQR<Matrix> qr(K3.transpose());
+  const Matrix Q = qr.householderQ();
+  return Q.rightCols(nz - qr.rank());
+}
+
+// The mode's rows with the free part w of z projected out: some w must satisfy
+// Axu [x; u] + E3 N w <= bxu. `formed` follows the rows that stay as they are.
+void projectFreePart(const Matrix& G, Matrix& Axu, Vector& bxu, Vector& formed) {
+  const Projection p = fourierMotzkin(Axu, G, bxu);
+  Vector kept = Vector::Zero(p.b.size());
+  for (std::size_t i = 0; i < p.source.size(); ++i)
+    if (p.source[i] >= 0) kept(static_cast<Index>(i)) = formed(p.source[i]);
+  Axu = p.A;
+  bxu = p.b;
+  formed = kept;
+}
+
+// The warning for free directions N of z that move the next state (B3 N not 0).
+void warnIfFreePartMoves(Context& ctx, const Matrix& B3, const Matrix& N, const Mode& mode) {
+  const Matrix moves = B3 * N;
+  const double scale = noiseShareOfUpdate * std::max(1.0, B3.cwiseAbs().maxCoeff());
+  if (moves.size() == 0 || moves.cwiseAbs().maxCoeff() <= scale) return;
+  std::string logic;
+  const Vector values = mode.logic();
+  for (Index k = 0; k < values.size(); ++k)
+    logic += (k > 0 ? " " : "") + std::to_string(static_cast<int>(std::round(values(k))));
+  ctx.warning(format(text::freeAuxMovesState, logic.c_str()));
 }
 
 }  // namespace
@@ -96,11 +134,19 @@ ModeRegion mode_region(Context& ctx, const MldSystem& S, const Mode& mode, const
   if (nxb > 0) bxu += S.E4.rightCols(nxb) * mode.xl;
   if (nub > 0) bxu += S.E1.rightCols(nub) * mode.ul;
 
-  const Vector formed = formedSizes(ne, I, M, K5a, K);
+  Vector formed = formedSizes(ne, I, M, K5a, K);
   const std::vector<Index> spent = spentRows(I, equalities, formed, Axu, bxu);
-  scaleFacets(Axu, bxu, formed);
   Axu = deleteRows(Axu, spent);
   bxu = deleteRows(bxu, spent);
+  formed = deleteRows(formed, spent);
+  // A z that the equalities leave free is any z the rows allow: the region is where one exists.
+  const Matrix N = freeDirections(K3, nz);
+  if (N.cols() > 0) {
+    const Matrix G = deleteRows(Matrix(S.E3 * N), spent);
+    if (!G.isZero(0)) projectFreePart(G, Axu, bxu, formed);
+    warnIfFreePartMoves(ctx, S.B3, N, mode);
+  }
+  scaleFacets(Axu, bxu, formed);
 
   appendBinaryRows(Axu, bxu, nxr, mode.xl);
   appendBinaryRows(Axu, bxu, nx + nur, mode.ul);

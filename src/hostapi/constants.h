@@ -64,6 +64,9 @@ inline constexpr const char* boundSizes =
     "The bound columns hold %d and %d entries; the system has nx = %d states and nu = %d inputs.";
 inline constexpr const char* etimeResult = "etime returned %s; a number of seconds was expected.";
 inline constexpr const char* rankDeficient = "Rank deficient, rank = %d, tol = %e.";
+inline constexpr const char* freeAuxMovesState =
+    "In the mode [%s] the rows leave part of z free, and that part changes the next state: the "
+    "model is not well posed in this mode's region, whose update takes one choice of z.";
 inline constexpr const char* regionColumns =
     "mipmain: the region crA must be a numeric matrix with %d columns (nx + nu), not %s.";
 inline constexpr const char* regionRows =

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "io/model_files.h"
 #include "support/embedded_fixture.h"
 #include "support/json_model.h"
 
@@ -39,6 +40,23 @@ Mode mode(std::initializer_list<double> xl, std::initializer_list<double> ul,
 
 Matrix rotation(double a) {
   return 0.8 * (Matrix(2, 2) << std::cos(a), -std::sin(a), std::sin(a), std::cos(a)).finished();
+}
+
+// One real state, no inputs, no delta: x+ = a x + B3 z with the rows E3 z <= E4 x + E5.
+MldSystem oneStateWithZ(double a, const Matrix& B3, const Matrix& E3, const Matrix& E4,
+                        const Vector& E5) {
+  MldSystem S;
+  S.nx = S.nxr = 1;
+  S.nz = static_cast<int>(E3.cols());
+  S.ne = static_cast<int>(E3.rows());
+  S.A = Matrix::Constant(1, 1, a);
+  S.B1 = S.B2 = Matrix::Zero(1, 0);
+  S.B3 = B3;
+  S.E1 = S.E2 = Matrix::Zero(S.ne, 0);
+  S.E3 = E3;
+  S.E4 = E4;
+  S.E5 = E5;
+  return S;
 }
 
 TEST(RowsWithZ, RowsWithAnyNonZeroCoefficient) {
@@ -117,44 +135,69 @@ TEST_F(ModeRegionTest, BinaryComponentsAreFixedWithinAHalf) {
 }
 
 // x+ = 0.5 x + z with x - gap <= z <= x: z is eliminated only when the two rows are one
-// equality, within 1e-7; a gap of 1e-4 leaves z out (z = 0).
+// equality, within 1e-7. A gap of 1e-4 leaves z free within the slab: the region is every x
+// (some z fits), the update takes z = 0, and since z moves the next state a warning says so.
 TEST_F(ModeRegionTest, OnlyRowsOppositeWithinATenMillionthAreEqualities) {
-  MldSystem S;
-  S.nx = S.nxr = 1;
-  S.nz = 1;
-  S.ne = 2;
-  S.A = Matrix::Constant(1, 1, 0.5);
-  S.B1 = S.B2 = Matrix::Zero(1, 0);
-  S.B3 = Matrix::Ones(1, 1);
-  S.E1 = S.E2 = Matrix::Zero(2, 0);
-  S.E3 = (Matrix(2, 1) << 1, -1).finished();
-  S.E4 = (Matrix(2, 1) << 1, -1).finished();
+  MldSystem S = oneStateWithZ(0.5, Matrix::Ones(1, 1), (Matrix(2, 1) << 1, -1).finished(),
+                              (Matrix(2, 1) << 1, -1).finished(), Vector::Zero(2));
   const Matrix crA = (Matrix(2, 1) << 1, -1).finished();
   const struct {
     double gap, Ai;
-  } cases[] = {{5e-8, 1.5}, {1e-4, 0.5}};
+    bool warns;
+  } cases[] = {{5e-8, 1.5, false}, {1e-4, 0.5, true}};
   for (const auto& c : cases) {
+    std::ostringstream text;
+    EmbeddedHost caseHost(text);
+    Context caseCtx(caseHost);
     S.E5 = (Vector(2) << 0, c.gap).finished();
-    const ModeRegion r = mode_region(ctx, S, Mode{}, crA, Vector::Ones(2), 1);
+    const ModeRegion r = mode_region(caseCtx, S, Mode{}, crA, Vector::Ones(2), 1);
     EXPECT_EQ(r.Ai(0, 0), c.Ai) << "gap " << c.gap;
+    for (double x : {-0.9, 0.0, 0.9})
+      EXPECT_TRUE(contains(r.Axu, r.bxu, Vector::Constant(1, x))) << "gap " << c.gap << ", x " << x;
+    const std::string warned =
+        c.warns ? "In the mode [] the rows leave part of z free, and that part changes the next "
+                  "state: the model is not well posed in this mode's region, whose update takes "
+                  "one choice of z."
+                : "";
+    EXPECT_EQ(caseHost.lastWarning(), warned) << "gap " << c.gap;
   }
+}
+
+// z <= x, 2 z <= 2 x, z <= 2 and x+ = 0.5 x: every x has a z (any z <= min(x, 2)), so the mode
+// holds on the whole line; taking z = 0 in the rows cut it to x >= 0, taking the first two rows
+// as an equality to x <= 2. z does not enter the update: no warning.
+TEST_F(ModeRegionTest, AFreeZIsProjectedOutOfTheRegion) {
+  const MldSystem S = io::readModel(TESSELA_EXPLORE_DATA "/free_aux.json");
+  const ModeRegion r = mode_region(ctx, S, Mode{}, box(1), Vector::Constant(2, 10), 1);
+  for (double x : {-9.9, -1.0, 0.0, 1.0, 3.0, 9.9})
+    EXPECT_TRUE(contains(r.Axu, r.bxu, Vector::Constant(1, x))) << "x " << x;
+  EXPECT_EQ(r.Ai(0, 0), 0.5);
+  EXPECT_TRUE(warnings().empty()) << warnings();
+}
+
+// Two z, one fixed by an equality (z1 = x), the other free with z2 <= x and z2 >= 1 - x: the
+// region is where some z2 fits, x >= 0.5, and z2 does not move the state.
+TEST_F(ModeRegionTest, OnlyTheFreePartOfZIsProjected) {
+  const MldSystem S = oneStateWithZ(0, (Matrix(1, 2) << 1, 0).finished(),
+                                    (Matrix(4, 2) << 1, 0, -1, 0, 0, 1, 0, -1).finished(),
+                                    (Matrix(4, 1) << 1, -1, 1, 1).finished(),
+                                    (Vector(4) << 0, 0, 0, -1).finished());
+  const ModeRegion r = mode_region(ctx, S, Mode{}, box(1), Vector::Constant(2, 10), 1);
+  EXPECT_NEAR(r.Ai(0, 0), 1, 1e-15);
+  EXPECT_TRUE(contains(r.Axu, r.bxu, Vector::Constant(1, 0.5)));
+  EXPECT_TRUE(contains(r.Axu, r.bxu, Vector::Constant(1, 9)));
+  EXPECT_FALSE(contains(r.Axu, r.bxu, Vector::Constant(1, 0.49)));
+  EXPECT_TRUE(warnings().empty()) << warnings();
 }
 
 // z1 + z2 = x and z1 + z2 = 1: two equalities that z meets together only at x = 1. K3 has
 // rank 1, the host warns and the basic solution gives x+ = x + z1 + z2 = 1.5x + 0.5; the
 // substituted second row of each equality is no rounding noise and bounds the region to x = 1.
 TEST_F(ModeRegionTest, RankDeficientEqualitiesWarnAndGoOn) {
-  MldSystem S;
-  S.nx = S.nxr = 1;
-  S.nz = 2;
-  S.ne = 4;
-  S.A = Matrix::Identity(1, 1);
-  S.B1 = S.B2 = Matrix::Zero(1, 0);
-  S.B3 = (Matrix(1, 2) << 1, 1).finished();
-  S.E1 = S.E2 = Matrix::Zero(4, 0);
-  S.E3 = (Matrix(4, 2) << 1, 1, -1, -1, 1, 1, -1, -1).finished();
-  S.E4 = (Matrix(4, 1) << 1, -1, 0, 0).finished();
-  S.E5 = (Vector(4) << 0, 0, 1, -1).finished();
+  const MldSystem S = oneStateWithZ(1, (Matrix(1, 2) << 1, 1).finished(),
+                                    (Matrix(4, 2) << 1, 1, -1, -1, 1, 1, -1, -1).finished(),
+                                    (Matrix(4, 1) << 1, -1, 0, 0).finished(),
+                                    (Vector(4) << 0, 0, 1, -1).finished());
   const Matrix crA = (Matrix(2, 1) << 1, -1).finished();
   const ModeRegion r = mode_region(ctx, S, Mode{}, crA, 2 * Vector::Ones(2), 1);
   EXPECT_THAT(warnings(), ::testing::StartsWith("Rank deficient, rank = 1, tol = "));
