@@ -12,4 +12,11 @@ class Error : public std::runtime_error {
   explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A conversion stopped at the user's request (Ctrl-C, a signal, ConvertOptions::stop); nothing
+// of it is returned.
+class Interrupted : public Error {
+ public:
+  Interrupted() : Error("The conversion was interrupted.") {}
+};
+
 }  // namespace tessela

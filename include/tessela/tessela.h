@@ -9,6 +9,7 @@
 // Errors of every function here are tessela::Error, with a message that names what is wrong.
 #pragma once
 
+#include <atomic>
 #include <iostream>
 #include <string>
 
@@ -31,6 +32,9 @@ struct ConvertOptions {
   bool quiet = false;             // print nothing to `out` but the warnings
   int threads = 0;                // threads of the exploration; 0: the machine's cores, 1: none
                                   // besides the caller's. The result is the same for every count.
+  // When it holds true (set from any thread, or from a signal handler), the conversion stops
+  // within a fraction of a second and convert throws tessela::Interrupted.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 struct ConvertResult {

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/library_output.h"
 #include "cli/number_list.h"
+#include "cli/stop_signals.h"
 #include "gateway/gateway.h"
 #include "hostapi/constants.h"
 #include "hostapi/embedded_host.h"
@@ -123,17 +124,22 @@ int runConvert(const ConvertOptions& o) {
 
   LibraryOutput text(std::cout, std::cerr, o.quiet, isatty(2) && (o.quiet || !isatty(1)));
   EmbeddedHost host(text.stream(), std::cerr);
+  host.setStopFlag(&StopSignals::stopFlag());
   const std::vector<Array> args = {S, xmax ? Array::column(*xmax) : Array(),
                                    umax ? Array::column(*umax) : Array(), options};
   io::ConversionResult result;
   try {
+    StopSignals::setConverting(true);
     result.P = gateway::callTessela(host, 1, args).at(0);
+    StopSignals::setConverting(false);
   } catch (const Error& e) {
+    StopSignals::setConverting(false);
     text.finish();
     std::cerr << "Error: " << e.what() << "\n";
-    return 1;
+    return StopSignals::caught() != 0 ? 128 + StopSignals::caught() : 1;
   }
   text.finish();
+  if (StopSignals::caught() != 0) return 128 + StopSignals::caught();
   result.MILPiter = globalOf(host, "MILPiter");
   result.LPiter = globalOf(host, "LPiter");
   result.REGiter = globalOf(host, "REGiter");

@@ -1,6 +1,7 @@
 // tessela: convert MLD model files into PWA systems, draw the partition, check the result,
 // simulate the model.
-// Exit status: 0 success, 1 a failing file, conversion or check, 2 a usage mistake.
+// Exit status: 0 success, 1 a failing file, conversion or check, 2 a usage mistake, 128 + the
+// signal when SIGINT or SIGTERM stopped it.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "cli/stop_signals.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ int run(int argc, char** argv) {
     const int status = app.exit(e);
     return status == 0 ? 0 : 2;
   }
+  const StopSignals signals;
   try {
     if (convertCmd->parsed()) return runConvert(convert);
     if (plotCmd->parsed()) return runPlot(plot);

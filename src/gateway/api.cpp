@@ -13,6 +13,7 @@ std::string version() { return TESSELA_VERSION; }
 ConvertResult convert(const MldSystem& S, const Vector& xmax, const Vector& umax,
                       const ConvertOptions& options, std::ostream& out) {
   EmbeddedHost host(out);
+  host.setStopFlag(options.stop);
   Array record = Array::record();
   record.setField(optionSolver, Array::text(options.solver));
   record.setField(optionVerbose, Array::scalar(options.verbose ? 1 : 0));

@@ -148,6 +148,7 @@ inline constexpr const char* mxHostCallFailed = "tessela: the host function %s f
 inline constexpr const char* mxHostResult = "tessela: the host function %s returned %s; %s was expected.";
 inline constexpr const char* mxUnknownFailure = "tessela: the call failed: %s";
 inline constexpr std::string_view mxErrorId = "tessela:error";
+inline constexpr std::string_view mxInterruptedId = "tessela:interrupted";
 inline constexpr std::string_view mxBoundsWarningId = "tessela:bounds";
 inline constexpr std::string_view mxRankWarningId = "tessela:rankDeficient";
 inline constexpr std::string_view mxOptionsWarningId = "tessela:options";

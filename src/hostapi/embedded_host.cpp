@@ -48,6 +48,10 @@ void EmbeddedHost::warning(std::string_view message) {
   if (&warnings_ == &out_) atLineStart_ = true;
 }
 
+void EmbeddedHost::checkInterrupt() {
+  if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) throw Interrupted();
+}
+
 Array EmbeddedHost::importGlobal(const std::string& name) {
   auto it = globals_.try_emplace(name, Array()).first;
   return it->second;

@@ -3,6 +3,7 @@
 // the command-line tool, the C++ API and the tests.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -51,6 +52,11 @@ class EmbeddedHost : public Host {
   // The last warning issued, as the host's lastwarn.
   const std::string& lastWarning() const { return lastWarning_; }
 
+  // checkInterrupt throws Interrupted once `stop` holds true (set from any thread or a signal
+  // handler); null: never.
+  void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+  void checkInterrupt() override;
+
  private:
   std::ostream& out_;
   std::ostream& warnings_;
@@ -59,6 +65,7 @@ class EmbeddedHost : public Host {
   std::map<std::string, std::shared_ptr<HostFunction>> functions_;
   std::mt19937_64 generator_;
   std::string lastWarning_;
+  const std::atomic<bool>* stop_ = nullptr;
 };
 
 // The functions every embedded host starts with: etime, isfield, isstruct and the GLPK-backed

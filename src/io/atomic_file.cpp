@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,21 @@ mode_t targetMode(const std::string& target) {
   return 0666 & ~mask;
 }
 
+// The temporary file being written, for removeTemporaryFileNow: the path is written while the
+// slot is claimed (busy) and read by the handler only once it is published.
+char signalPath[4096];
+std::atomic<int> signalSlot{0};  // 0 free, 1 busy, 2 published
+constexpr int slotFree = 0, slotBusy = 1, slotPublished = 2;
+
+bool publishForSignals(const std::string& path) {
+  int expected = slotFree;
+  if (path.size() >= sizeof signalPath || !signalSlot.compare_exchange_strong(expected, slotBusy))
+    return false;
+  std::memcpy(signalPath, path.c_str(), path.size() + 1);
+  signalSlot = slotPublished;
+  return true;
+}
+
 // Removes the temporary file unless it was renamed into place.
 class TemporaryFile {
  public:
@@ -43,9 +59,12 @@ class TemporaryFile {
                   std::strerror(errno) + ")");
     close(fd);
     path_ = buffer.data();
+    published_ = publishForSignals(path_);
   }
   ~TemporaryFile() {
     if (!path_.empty()) std::remove(path_.c_str());
+    // After the rename the published name no longer exists, so a signal in between is harmless.
+    if (published_) signalSlot = slotFree;
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -63,6 +82,7 @@ class TemporaryFile {
  private:
   mode_t mode_;
   std::string path_;
+  bool published_ = false;
 };
 
 }  // namespace
@@ -78,6 +98,10 @@ bool sameFile(const std::string& a, const std::string& b) {
   struct stat x {}, y {};
   return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
          x.st_ino == y.st_ino;
+}
+
+void removeTemporaryFileNow() noexcept {
+  if (signalSlot.load() == slotPublished) unlink(signalPath);
 }
 
 void replaceFile(const std::string& path, const std::function<void(const std::string&)>& write) {

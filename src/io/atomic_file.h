@@ -21,6 +21,10 @@ void requireReplaceable(const std::string& path);
 // names: links, "./m.json" and "m.json").
 bool sameFile(const std::string& a, const std::string& b);
 
+// Removes the temporary file being written, if any; async-signal-safe, for a signal handler
+// that ends the process. Only one file at a time is known to it.
+void removeTemporaryFileNow() noexcept;
+
 // Writes `content` to `path` the same way.
 void replaceFileWithText(const std::string& path, const std::string& content);
 

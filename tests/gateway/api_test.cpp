@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
+
+#include "support/models.h"
 
 namespace tessela {
 namespace {
@@ -75,6 +79,37 @@ TEST(ConvertApi, PassesTheThreadCount) {
     ADD_FAILURE() << "threads = -2 was accepted";
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "options.threads must be a positive whole number, not -2.");
+  }
+}
+
+// The stop flag, set from another thread during a conversion of several seconds (a chain of
+// 12 switched units), ends it with Interrupted within a fraction of a second.
+TEST(Api, TheStopFlagEndsALongConversionWithInterrupted) {
+  using Clock = std::chrono::steady_clock;
+  const testing::TestModel chain = testing::chain(12);
+  for (int threads : {1, 4}) {
+    std::atomic<bool> stop{false};
+    ConvertOptions o;
+    o.threads = threads;
+    o.quiet = true;
+    o.stop = &stop;
+    Clock::time_point set;
+    std::thread user([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      set = Clock::now();
+      stop = true;
+    });
+    try {
+      convert(chain.S, chain.xmax, chain.umax, o);
+      ADD_FAILURE() << "the conversion was not stopped";
+    } catch (const Interrupted& e) {
+      EXPECT_STREQ(e.what(), "The conversion was interrupted.");
+    }
+    const Clock::time_point stopped = Clock::now();
+    user.join();
+    const double seconds = std::chrono::duration<double>(stopped - set).count();
+    // Measured: about 0.01 s; the bound leaves room for a loaded machine.
+    EXPECT_LT(seconds, 3.0) << threads << " threads";
   }
 }
 

@@ -27,6 +27,16 @@ def tool() -> pathlib.Path:
     return path
 
 
+@pytest.fixture(scope="session")
+def long_model(tmp_path_factory) -> tuple[pathlib.Path, list[float], float]:
+    """A chain of 12 switched units (4096 regions, several seconds to convert) as a model file,
+    written by the tests' own model writer, with its box."""
+    writer = os.environ.get("TESSELA_WRITE_MODEL", ROOT / "build" / "tests" / "support" / "write_model")
+    path = tmp_path_factory.mktemp("long") / "chain12.mat"
+    subprocess.run([str(writer), "chain", "12", str(path)], check=True)
+    return path, [10.0] + [1.0] * 11, 1.0
+
+
 def run_tool(tool: pathlib.Path, *args: str, check: bool = True) -> subprocess.CompletedProcess:
     return subprocess.run([str(tool), *args], capture_output=True, text=True, check=check)
 

@@ -5,6 +5,8 @@ from __future__ import annotations
 
 import _thread
 import io
+import os
+import signal
 import sys
 import threading
 import time
@@ -59,6 +61,32 @@ def test_ctrl_c_stops_the_conversion_at_a_region_boundary(threads):
     assert (P.n, P.REGiter, P.MILPiter, P.LPiter) == (Q.n, Q.REGiter, Q.MILPiter, Q.LPiter)
     assert P.n == 81
     assert without_timing(again.getvalue()) == without_timing(clean.getvalue())
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+def test_a_signal_during_a_long_conversion_stops_it_at_once(long_model, threads):
+    path, xmax, umax = long_model
+    stream = io.StringIO()
+    sent: list[float] = []
+
+    def press():
+        deadline = time.monotonic() + 30
+        while "Examining region 200 " not in stream.getvalue() and time.monotonic() < deadline:
+            time.sleep(0.001)
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    watcher = threading.Thread(target=press)
+    watcher.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            tessela.convert(path, xmax, umax, threads=threads, out=stream)
+        stopped = time.monotonic()
+    finally:
+        watcher.join()
+    # Measured: about 0.01 s; the bound leaves room for a loaded machine.
+    assert stopped - sent[0] < 3
+    assert "Total number of regions" not in stream.getvalue()
 
 
 def test_other_threads_run_during_a_conversion():

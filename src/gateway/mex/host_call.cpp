@@ -1,5 +1,6 @@
 #include "gateway/mex/host_call.h"
 
+#include "gateway/mex/host_signal.h"
 #include "hostapi/constants.h"
 #include "hostapi/context.h"
 #include "hostapi/error.h"
@@ -37,8 +38,14 @@ std::vector<MxPtr> callHostTrapped(const std::string& name, int nargout,
   in.reserve(args.size());
   for (const MxPtr& a : args) in.push_back(a.get());
   std::vector<mxArray*> out(static_cast<std::size_t>(nargout > 0 ? nargout : 1), nullptr);
-  MxPtr exception(mexCallMATLABWithTrap(nargout, out.data(), static_cast<int>(in.size()),
-                                        in.data(), name.c_str()));
+  MxPtr exception;
+  try {
+    exception.reset(mexCallMATLABWithTrap(nargout, out.data(), static_cast<int>(in.size()),
+                                          in.data(), name.c_str()));
+  } catch (...) {
+    // Ctrl-C met inside the function is not trapped: Octave throws its interrupt.
+    rethrowAsInterrupt();
+  }
   std::vector<MxPtr> results;
   for (mxArray* o : out)
     if (o != nullptr) results.emplace_back(o);

@@ -6,6 +6,7 @@
 
 #include "gateway/function_table.h"
 #include "gateway/gateway.h"
+#include "gateway/mex/host_signal.h"
 #include "gateway/mex/mex_host.h"
 #include "gateway/mex/mx_array.h"
 #include "gateway/mex/unwind.h"
@@ -64,7 +65,9 @@ void unloadLibrary() { tessela::gateway::releaseWorkers(); }
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   mexAtExit(unloadLibrary);
   const char* failure = tessela::mex::runCaught([&] { call(nlhs, plhs, nrhs, prhs); });
-  if (failure != nullptr) tessela::mex::raiseHostError(failure);
+  if (failure == nullptr) return;
+  tessela::mex::raiseKeptHostException();
+  tessela::mex::raiseHostError(failure);
 }
 
 const tessela::gateway::LibraryRecord* mexLibrary() { return &tessela::gateway::libraryRecord(); }

@@ -1,6 +1,7 @@
 #include "gateway/mex/mex_host.h"
 
 #include "gateway/mex/host_call.h"
+#include "gateway/mex/host_signal.h"
 #include "gateway/mex/mx_array.h"
 #include "hostapi/constants.h"
 #include "hostapi/context.h"
@@ -76,6 +77,8 @@ HostFunction* MexHost::native(const std::string& name) {
   if (name == entry::miqp3_naf.name) return miqp3_naf_.get();
   return nullptr;
 }
+
+void MexHost::checkInterrupt() { pollHostSignals(); }
 
 Array MexHost::clock() {
   Array c = call("clock", 1, {}).front();

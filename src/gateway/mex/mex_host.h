@@ -24,6 +24,8 @@ class MexHost final : public Host {
   std::vector<Array> call(const std::string& name, int nargout,
                           const std::vector<Array>& args) override;
   HostFunction* native(const std::string& name) override;
+  // Ctrl-C at Octave's prompt throws Interrupted from here (host_signal.h).
+  void checkInterrupt() override;
   Array clock() override;
   Matrix rand(Index rows, Index cols) override;
 

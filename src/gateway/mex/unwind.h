@@ -24,7 +24,8 @@ const char* runCaught(Body&& body) noexcept {
   }
 }
 
-// Raises the host's error with exactly `message` (identifier tessela:error); does not return.
+// Raises the host's error with exactly `message` (identifier tessela:interrupted for the
+// failure kept last when it was an interruption, else tessela:error); does not return.
 void raiseHostError(const char* message);
 
 }  // namespace tessela::mex

@@ -1,0 +1,47 @@
+function test_interrupt()
+% Ctrl-C (SIGINT) during a conversion of several seconds stops it within a fraction of a
+% second at any thread count, with the error tessela:interrupted; Octave stays usable and the
+% next call is a clean one. SIGTERM ends Octave as promptly.
+  [S, xmax, umax] = long_model();
+  T = example_model('tank_valve');
+  clean = tessela_with_globals(T);
+  for threads = [1 4]
+    system(sprintf('(sleep 1; kill -INT %d) &', getpid()));
+    started = tic();
+    err = expect_error(@() tessela(S, xmax, umax, struct('threads', threads, 'quiet', 1)), ...
+                       'The conversion was interrupted.');
+    % Measured: 0.01 to 0.04 s after the signal; the bound leaves room for a loaded machine.
+    assert(toc(started) < 1 + 3, 'threads %d: stopped %.2f s after the start', threads, ...
+           toc(started));
+    assert(strcmp(err.identifier, 'tessela:interrupted'), 'identifier %s', err.identifier);
+    global REGiter
+    assert(REGiter > 0 && REGiter < 4096, 'REGiter %d', REGiter);
+    pause(0.01);  % no interrupt is left pending
+    assert(isequal(tessela_with_globals(T), clean), 'threads %d: the next call differs', threads);
+  end
+
+  % SIGTERM: Octave's own way, its exit, comes at once and not after the conversion.
+  script = [tempname() '.m'];
+  fid = fopen(script, 'w');
+  fprintf(fid, 'addpath(''%s'');\nload(''%s'');\n', fileparts(which('tessela')), save_model(S));
+  fprintf(fid, 'tessela(S, [10; ones(11, 1)], 1, struct(''quiet'', 1, ''threads'', 1));\n');
+  fclose(fid);
+  [~, out] = system(sprintf(['cd "%s"; octave-cli --no-gui --norc -q "%s" > /dev/null 2>&1 & ' ...
+                             'pid=$!; sleep 2; kill -TERM $pid; start=$(date +%%s%%N); ' ...
+                             'wait $pid; echo $(( ($(date +%%s%%N) - start) / 1000000 ))'], ...
+                            tempdir(), script));
+  delete(script);
+  ms = str2double(strtrim(out));
+  assert(ms < 3000, 'Octave ended %s ms after SIGTERM', strtrim(out));
+end
+
+function file = save_model(S)
+  file = [tempname() '.mat'];
+  save('-v7', file, 'S');
+end
+
+function r = tessela_with_globals(S)
+  global CRAi CRBi REGiter MILPiter LPiter init
+  evalc('P = tessela(S, [10; 1], [1; 1]);');
+  r = {P, CRAi, CRBi, REGiter, MILPiter, LPiter, init};
+end
