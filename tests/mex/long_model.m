@@ -2,7 +2,7 @@ function [S, xmax, umax] = long_model()
 % LONG_MODEL  A chain of 12 switched units (4096 regions, several seconds to convert), written
 % by the tests' own model writer, with its box.
   file = [tempname() '.mat'];
-  status = system(sprintf('"%s" chain 12 "%s"', getenv('TESSELA_WRITE_MODEL'), file));
+  [status, ~] = system(sprintf('"%s" chain 12 "%s"', getenv('TESSELA_WRITE_MODEL'), file));
   assert(status == 0, 'the model writer failed');
   loaded = load(file, 'S');
   delete(file);

@@ -31,9 +31,9 @@ def tool() -> pathlib.Path:
 def long_model(tmp_path_factory) -> tuple[pathlib.Path, list[float], float]:
     """A chain of 12 switched units (4096 regions, several seconds to convert) as a model file,
     written by the tests' own model writer, with its box."""
-    writer = os.environ.get("TESSELA_WRITE_MODEL", ROOT / "build" / "tests" / "support" / "write_model")
+    writer = os.environ.get("TESSELA_WRITE_MODEL", ROOT / "build" / "bench" / "write_model")
     path = tmp_path_factory.mktemp("long") / "chain12.mat"
-    subprocess.run([str(writer), "chain", "12", str(path)], check=True)
+    subprocess.run([str(writer), "chain", "12", str(path)], check=True, capture_output=True)
     return path, [10.0] + [1.0] * 11, 1.0
 
 

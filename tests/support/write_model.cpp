@@ -1,18 +1,42 @@
-// Writes a generated model to a JSON file, for the tests of the front ends that need a long
-// conversion: write_model chain K OUT.json (the chain of K switched units, 2^K regions).
-#include <cstdlib>
-#include <iostream>
+// Writes a generated model of tests/support/models.h into a MAT-file (variable "S") for the
+// command-line tool, and prints the box to convert it in as the tool's --xmax and --umax.
+// Usage: write_model chain|grid K OUT.mat
+#include <cstdio>
 #include <string>
 
-#include "io/model_files.h"
+#include "io/mat_file.h"
+#include "model/mld.h"
 #include "support/models.h"
 
+namespace {
+
+std::string listed(const tessela::Vector& v) {
+  std::string s;
+  char entry[32];
+  for (tessela::Index k = 0; k < v.size(); ++k) {
+    std::snprintf(entry, sizeof entry, "%s%.17g", k ? "," : "", v(k));
+    s += entry;
+  }
+  return s;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 4 || std::string(argv[1]) != "chain") {
-    std::cerr << "usage: write_model chain K OUT.json\n";
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: write_model chain|grid K OUT.mat\n");
     return 2;
   }
-  const tessela::testing::TestModel m = tessela::testing::chain(std::atoi(argv[2]));
-  tessela::io::writeVariables(argv[3], {{"S", tessela::mldToArray(m.S)}});
+  const std::string family = argv[1];
+  const int k = std::stoi(argv[2]);
+  if (family != "chain" && family != "grid") {
+    std::fprintf(stderr, "write_model: no model family '%s'\n", family.c_str());
+    return 2;
+  }
+  const tessela::testing::TestModel m =
+      family == "chain" ? tessela::testing::chain(k) : tessela::testing::grid(k);
+  tessela::io::writeMatFile(argv[3], {{"S", tessela::mldToArray(m.S)}},
+                            tessela::io::MatVersion::v5);
+  std::printf("--xmax %s --umax %s\n", listed(m.xmax).c_str(), listed(m.umax).c_str());
   return 0;
 }
