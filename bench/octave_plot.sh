@@ -19,7 +19,7 @@ P = tessela_read('$work/P.json');
 figure('visible', 'off');
 tic; h = tessela_plot(P); t = toc;
 printf('tessela_plot: %d regions, %d patches in %.2f s\n', P.n, numel(h), t);
-tic; print('-dpng', '$work/p.png'); t = toc;
-printf('print -dpng:  %.2f s\n', t);
+tic; print('-dpngcairo', '$work/p.png'); t = toc;
+printf('print -dpngcairo: %.2f s\n', t);
 OCTAVE
 octave --no-gui -q "$work/run.m"

@@ -3,13 +3,17 @@
 %   h = tessela_plot(P)
 %   h = tessela_plot(P, name, value, ...)
 %
-%   Draws the regions of P, as tessela returns it, into the current axes: one patch for each
-%   region that meets the slice in an area, coloured by its dynamics (regions whose A, B, f,
-%   AL, BL, fL agree within a relative 1e-9 share a colour), with its region number, and a
-%   legend that lists the dynamics of the regions drawn. The slice is the plane of two
+%   Draws the regions of P, as tessela returns it, into the current axes: the regions that
+%   meet the slice in an area, coloured so that two regions of different dynamics that share
+%   an edge differ (regions whose A, B, f, AL, BL, fL agree within a relative 1e-9 have one
+%   dynamics and one colour; the same greedy colouring as the tool's SVG), each with its
+%   region number where the number fits inside it, a legend of at most 20 of the dynamics
+%   drawn, and a title that names the plane, the slice and how many regions it shows. The
+%   slice is the plane of two
 %   coordinates of z = [x; u], the others held at fixed values, as in the command-line
 %   tool's plot. A binary coordinate on an axis is drawn at its two values only: each region
-%   appears as a band at 0 and/or at 1. Returns the patch handles, one per patch.
+%   appears as a band at 0 and/or at 1. Returns the patch handles: one patch per colour,
+%   holding (as Faces and Vertices) the polygons of every region of that colour.
 %
 %   Options (name, value):
 %     'axes'   the two coordinates on the horizontal and vertical axis: 1-based indices into
@@ -49,48 +53,198 @@ function h = tessela_plot(P, varargin)
   end
   pieces = slice_pieces(P, ax, at, binary, lo, hi);
   classes = dynamics_classes(P);
+  [xlim_, ylim_] = axis_limits(ax, lo, hi, binary);
+  colours = colour_classes(classes, pieces, diff(xlim_), diff(ylim_));
+  rgb = palette_rgb(max([colours 0]) + 1);
 
   held = ishold();
   hold on;
+  % One patch object per colour, holding the polygons of every region of that colour (a
+  % graphics object per region would cost seconds for a thousand regions).
   h = zeros(0, 1);
-  palette = class_colours(max([classes 1]));
-  first_of_class = zeros(1, max(classes));
-  for k = 1:numel(pieces)
-    r = pieces(k).region;
-    c = classes(r);
-    h(end+1, 1) = patch(pieces(k).x, pieces(k).y, palette(c, :), 'EdgeColor', [0.2 0.2 0.2]);
-    if first_of_class(c) == 0
-      first_of_class(c) = numel(h);
+  piece_colour = arrayfun(@(k) colours(classes(pieces(k).region)), 1:numel(pieces));
+  for c = unique(piece_colour)
+    sel = find(piece_colour == c);
+    counts = arrayfun(@(k) numel(pieces(k).x), sel);
+    faces = NaN(numel(sel), max(counts));
+    first = cumsum([0 counts(1:end-1)]);
+    for j = 1:numel(sel)
+      faces(j, 1:counts(j)) = first(j) + (1:counts(j));
     end
-    text(mean(pieces(k).x), mean(pieces(k).y), sprintf('%d', r), ...
-         'HorizontalAlignment', 'center', 'VerticalAlignment', 'middle');
+    vertices = [vertcat(pieces(sel).x) vertcat(pieces(sel).y)];
+    h(end+1, 1) = patch('Faces', faces, 'Vertices', vertices, 'FaceColor', rgb(c + 1, :), ...
+                        'EdgeColor', [0.2 0.2 0.2]);
   end
-  shown = find(first_of_class);
+  axis([xlim_ ylim_]);
+  drawn = unique([pieces.region]);
+  shown = unique(classes(drawn), 'stable');
   if ~isempty(shown)
-    % At most eight entries: seven dynamics, then "and N more dynamics" on a patch of no area.
-    listed = shown(1:min(end, 7 + (numel(shown) == 8)));
-    labels = arrayfun(@(c) dynamics_label(c, classes, unique([pieces.region])), listed, ...
-                      'UniformOutput', false);
-    handles = h(first_of_class(listed));
+    % At most 20 entries (fewer where the figure is too low for them), then "and N more
+    % dynamics", each on a patch of no area.
+    most = max(3, min(20, floor((get(gcf, 'position')(4) - 60) / 15)));
+    listed = shown(1:min(end, most + (numel(shown) == most + 1)));
+    labels = arrayfun(@(c) dynamics_label(c, classes, drawn), listed, 'UniformOutput', false);
+    corner = [xlim_(1) ylim_(1)];
+    proxy = @(colour, edge) patch(corner([1 1 1]), corner([2 2 2]), colour, 'EdgeColor', edge);
+    handles = arrayfun(@(c) proxy(rgb(colours(c) + 1, :), [0.2 0.2 0.2]), listed);
     if numel(listed) < numel(shown)
-      corner = [pieces(1).x(1) pieces(1).y(1)];
-      handles(end+1) = patch(corner([1 1]), corner([2 2]), [1 1 1], 'EdgeColor', [1 1 1]);
+      handles(end+1) = proxy([1 1 1], [1 1 1]);
       labels{end+1} = sprintf('and %d more dynamics', numel(shown) - numel(listed));
     end
-    legend(handles, labels{:}, 'Location', 'eastoutside');
+    set(legend(handles, labels{:}, 'Location', 'eastoutside'), 'FontSize', 7);
   end
+  draw_labels(pieces, xlim_, ylim_);   % in the axes the legend left
   if ~held
     hold off;
   end
-  [xlim_, ylim_] = axis_limits(ax, lo, hi, binary);
-  axis([xlim_ ylim_]);
   xlabel(names{ax(1)});
   if numel(ax) > 1
     ylabel(names{ax(2)});
   end
-  if ~isempty(others)
-    title(strjoin(arrayfun(@(k) sprintf('%s = %g', names{others(k)}, at(others(k))), ...
-                           1:numel(others), 'UniformOutput', false), ', '));
+  lines = title_lines(names, ax, others, at, numel(drawn), P.n);
+  font = 9;
+  if strcmp(graphics_toolkit(), 'gnuplot')
+    % gnuplot's titles hold one line: a smaller font where the line would not fit the figure.
+    lines = strjoin(lines, '; ');
+    units = get(gca, 'units');
+    set(gca, 'units', 'pixels');
+    box = get(gca, 'position');
+    set(gca, 'units', units);
+    centre = box(1) + box(3) / 2;
+    width = 2 * min(centre, get(gcf, 'position')(3) - centre);   % the title is centred on the axes
+    font = max(5, min(font, floor(width / (1.25 * numel(lines)))));
+  end
+  title(lines, 'FontSize', font);
+end
+
+% The plane, the values that fix the slice (wrapped at 95 characters) and how many regions it
+% shows: the lines of the tool's SVG title.
+function lines = title_lines(names, ax, others, at, drawn, n)
+  parts = arrayfun(@(k) sprintf('%s = %g', names{k}, at(k)), others, 'UniformOutput', false);
+  lines = {sprintf('PWA regions over (%s)', strjoin(names(ax), ', '))};
+  wrapped = {};
+  for k = 1:numel(parts)
+    part = parts{k};
+    if k == 1
+      part = ['at ' part];
+    end
+    if ~isempty(wrapped) && numel(wrapped{end}) + 2 + numel(part) <= 95
+      wrapped{end} = [wrapped{end} ', ' part];
+    else
+      wrapped{end+1} = part;
+    end
+  end
+  plural = 's';
+  if n == 1
+    plural = '';
+  end
+  lines = [lines wrapped {sprintf('%d of %d region%s in this slice', drawn, n, plural)}];
+end
+
+% The region numbers, each only where its text fits inside its polygon (so that none overlaps
+% another), judged in pixels of the current axes.
+function draw_labels(pieces, xl, yl)
+  units = get(gca, 'units');
+  set(gca, 'units', 'pixels');
+  box = get(gca, 'position');
+  set(gca, 'units', units);
+  scale = [box(3) / diff(xl), box(4) / diff(yl)];
+  for k = 1:numel(pieces)
+    poly = [pieces(k).x(:) * scale(1), pieces(k).y(:) * scale(2)];
+    centre = mean(poly, 1);
+    label = sprintf('%d', pieces(k).region);
+    if label_fits(poly, centre, 4.5 * numel(label) + 2, 7)
+      text(centre(1) / scale(1), centre(2) / scale(2), label, ...
+           'HorizontalAlignment', 'center', 'VerticalAlignment', 'middle', 'FontSize', 8);
+    end
+  end
+end
+
+function fits = label_fits(poly, c, half_w, half_h)
+  next = [2:rows(poly) 1];
+  sign_ = sign(sum(poly(:, 1) .* poly(next, 2) - poly(next, 1) .* poly(:, 2)));
+  corners = [c(1) - half_w, c(2) - half_h; c(1) + half_w, c(2) - half_h;
+             c(1) + half_w, c(2) + half_h; c(1) - half_w, c(2) + half_h];
+  e = poly(next, :) - poly;
+  fits = true;
+  for j = 1:4
+    cross = e(:, 1) .* (corners(j, 2) - poly(:, 2)) - e(:, 2) .* (corners(j, 1) - poly(:, 1));
+    fits = fits && all(sign_ * cross >= 0);
+  end
+end
+
+% The colour index of every dynamics class, as the tool's SVG gives it: classes in order, each
+% takes the least index that no class it shares an edge with (in the slice) already has.
+function colour = colour_classes(classes, pieces, span_p, span_q)
+  n = max([classes 0]);
+  colour = zeros(1, n);
+  if isempty(pieces)
+    return;
+  end
+  tol = 1e-3;
+  m = numel(pieces);
+  b = zeros(m, 4);
+  for k = 1:m
+    b(k, :) = [min(pieces(k).x) / span_p, max(pieces(k).x) / span_p, ...
+               min(pieces(k).y) / span_q, max(pieces(k).y) / span_q];
+  end
+  meet = b(:, 1) <= b(:, 2)' + tol & b(:, 1)' <= b(:, 2) + tol & ...
+         b(:, 3) <= b(:, 4)' + tol & b(:, 3)' <= b(:, 4) + tol;
+  pc = classes([pieces.region]);
+  meet = triu(meet & pc(:) ~= pc(:)', 1);
+  touch = false(n, n);
+  [i, j] = find(meet);
+  for k = 1:numel(i)
+    ci = pc(i(k));  cj = pc(j(k));
+    if ~touch(ci, cj) && share_edge(pieces(i(k)), pieces(j(k)), span_p, span_q, tol)
+      touch(ci, cj) = true;
+      touch(cj, ci) = true;
+    end
+  end
+  colour(:) = -1;
+  for c = 1:n
+    taken = colour(touch(c, :) & colour >= 0);
+    k = 0;
+    while any(taken == k)
+      k = k + 1;
+    end
+    colour(c) = k;
+  end
+end
+
+% Whether two convex polygons share a piece of an edge longer than tol, within tol across it,
+% with the plotted rectangle scaled to the unit square.
+function yes = share_edge(a, b, span_p, span_q, tol)
+  A = [a.x(:) / span_p, a.y(:) / span_q];
+  B = [b.x(:) / span_p, b.y(:) / span_q];
+  D = A([2:end 1], :) - A;                 % the edges of a, one per row
+  len = hypot(D(:, 1), D(:, 2));
+  U = D ./ max(len, realmin);
+  B1 = B([2:end 1], :);                    % edge j of b runs from B(j, :) to B1(j, :)
+  % Rows: edges of a; columns: edges of b.
+  across = @(V) abs((V(:, 1)' - A(:, 1)) .* U(:, 2) - (V(:, 2)' - A(:, 2)) .* U(:, 1));
+  along = @(V) (V(:, 1)' - A(:, 1)) .* U(:, 1) + (V(:, 2)' - A(:, 2)) .* U(:, 2);
+  s0 = along(B);  s1 = along(B1);
+  overlap = min(len, max(s0, s1)) - max(0, min(s0, s1));
+  yes = any(any(len > tol & across(B) <= tol & across(B1) <= tol & overlap > tol));
+end
+
+% The colours of the indices 0 ... n-1 as RGB rows: the twelve of the tool's palette, then
+% hues spread by the golden angle (HSL with saturation 0.6 and lightness 0.75).
+function rgb = palette_rgb(n)
+  hex = {'8dd3c7', 'ffffb3', 'bebada', 'fb8072', '80b1d3', 'fdb462', ...
+         'b3de69', 'fccde5', 'd9d9d9', 'bc80bd', 'ccebc5', 'ffed6f'};
+  rgb = zeros(max(n, 1), 3);
+  for k = 0:rows(rgb) - 1
+    if k < numel(hex)
+      rgb(k + 1, :) = hex2dec(reshape(hex{k + 1}, 2, 3)')' / 255;
+    else
+      h = mod(k * 137, 360) / 60;  s = 0.6;  l = 0.75;
+      C = (1 - abs(2 * l - 1)) * s;
+      X = C * (1 - abs(mod(h, 2) - 1));
+      sectors = [C X 0; X C 0; 0 C X; 0 X C; X 0 C; C 0 X];
+      rgb(k + 1, :) = sectors(floor(h) + 1, :) + l - C / 2;
+    end
   end
 end
 
@@ -357,6 +511,9 @@ function poly = clip(poly, a, c)
       continue;
     end
     s = poly * a(r, :)' - c(r);
+    if all(s <= tol)
+      continue;                            % the row cuts nothing off
+    end
     next = [2:rows(poly) 1];
     out = zeros(0, 2);
     for k = 1:rows(poly)
@@ -383,46 +540,44 @@ function A = polyarea_(poly)
 end
 
 % Regions whose A, B, f, AL, BL, fL agree within a relative 1e-9 share a class, numbered in
-% order of first appearance.
+% order of first appearance: each new class takes every later region that matches its first
+% region, field by field, compared with all of them at once.
 function cls = dynamics_classes(P)
   cls = zeros(1, P.n);
-  reps = [];
+  fields = {'A', 'B', 'f', 'AL', 'BL', 'fL'};
+  V = cell(1, numel(fields));
+  M = cell(1, numel(fields));
+  sizes = zeros(P.n, 0);
+  for k = 1:numel(fields)
+    c = P.(fields{k});
+    sizes = [sizes cell2mat(cellfun(@size, c(:), 'UniformOutput', false))];
+    n = cellfun(@numel, c(:));
+    if any(n ~= n(1))
+      V{k} = [];   % sizes differ: the size test below tells the regions apart
+    else
+      V{k} = reshape(cell2mat(cellfun(@(a) a(:)', c(:), 'UniformOutput', false)), P.n, n(1));
+    end
+    M{k} = max([abs(V{k}) zeros(rows(V{k}), 1)], [], 2);
+  end
+  next = 0;
   for r = 1:P.n
-    for c = 1:numel(reps)
-      if same_dynamics(P, r, reps(c))
-        cls(r) = c;
-        break;
+    if cls(r) ~= 0
+      continue;
+    end
+    next = next + 1;
+    same = (cls == 0) & all(sizes == sizes(r, :), 2)';
+    for k = 1:numel(fields)
+      if isempty(V{k})
+        for s = find(same)
+          a = P.(fields{k}){r};  b = P.(fields{k}){s};
+          same(s) = isempty(a) || max(abs(a(:) - b(:))) <= 1e-9 * (1 + max(max(abs(a(:))), max(abs(b(:)))));
+        end
+      elseif columns(V{k}) > 0
+        gap = max(abs(V{k} - V{k}(r, :)), [], 2);
+        same = same & (gap <= 1e-9 * (1 + max(M{k}, M{k}(r))))';
       end
     end
-    if cls(r) == 0
-      reps(end+1) = r;
-      cls(r) = numel(reps);
-    end
-  end
-end
-
-function same = same_dynamics(P, r, s)
-  same = true;
-  for f = {'A', 'B', 'f', 'AL', 'BL', 'fL'}
-    a = P.(f{1}){r};  b = P.(f{1}){s};
-    if ~isequal(size(a), size(b))
-      same = false;
-    elseif ~isempty(a)
-      scale = 1 + max(max(abs(a(:))), max(abs(b(:))));
-      same = same && max(abs(a(:) - b(:))) <= 1e-9 * scale;
-    end
-    if ~same
-      return;
-    end
-  end
-end
-
-% Seven well-told colours for up to seven dynamics, else evenly spread hues, lightened.
-function palette = class_colours(n)
-  if n <= 7
-    palette = lines(7);
-  else
-    palette = 0.25 + 0.75 * hsv(n);
+    cls(same) = next;
   end
 end
 

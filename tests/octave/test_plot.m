@@ -1,8 +1,8 @@
 function test_plot()
 % tessela_plot headless (gnuplot toolkit, figure not shown, printed to PNG): one patch per
-% region in the slice, a colour per dynamics, the region numbers, a legend of the dynamics in
-% the view only; binary axes as bands at 0 and 1; a default slice that shows more than one
-% region when the slice at 0 shows one; options refused by name.
+% colour, neighbours of different dynamics in different colours, the region numbers, a legend
+% of the dynamics in the view only; binary axes as bands at 0 and 1; a default slice that shows
+% more than one region when the slice at 0 shows one; options refused by name.
   graphics_toolkit('gnuplot');
   fig = figure('visible', 'off');
   cleanup = onCleanup(@() close(fig));
@@ -10,7 +10,8 @@ function test_plot()
   evalc('P = tessela(example_model(''two_mode_rotation''), 10, 1);');
   h = tessela_plot(P);
   assert(numel(h) == 2 && all(strcmp(get(h, 'type'), 'patch')), '%d patches', numel(h));
-  assert(~isequal(get(h(1), 'facecolor'), get(h(2), 'facecolor')), 'two dynamics, one colour');
+  assert(~isequal(get(h(1), 'facecolor'), get(h(2), 'facecolor')), 'two neighbours, one colour');
+  assert(~isempty(strfind(get(get(gca, 'title'), 'string'), '2 of 2 regions in this slice')));
   assert(isequal(legend_text(), {'dynamics 1: region 1', 'dynamics 2: region 2'}));
   assert(isequal(sort(region_labels()), {'1', '2'}));
   assert(strcmp(get(get(gca, 'xlabel'), 'string'), 'x1') && ...
@@ -25,12 +26,12 @@ function test_plot()
   evalc('P = tessela(example_model(''tank_valve''), [10; 1], [1; 1]);');
   clf;
   h = tessela_plot(P);
-  assert(numel(h) == 2 && isequal(get(h(1), 'facecolor'), get(h(2), 'facecolor')));
+  assert(numel(h) == 1 && rows(get(h, 'faces')) == 2, 'one dynamics, one colour');
   assert(isequal(legend_text(), {'dynamics 1: regions 1, 2'}), '%s', strjoin(legend_text(), '|'));
   % With the binary state on the vertical axis: bands at 0 and at 1, never in between.
   clf;
   h = tessela_plot(P, 'axes', {'x1', 'x2'}, 'at', [0 1]);
-  y = cell2mat(get(h, 'ydata'));
+  y = cell2mat(cellfun(@(v) v(:, 2), get(h, 'vertices'), 'UniformOutput', false));
   assert(numel(h) >= 2 && all(abs(y) <= 0.1 + 1e-12 | abs(y - 1) <= 0.1 + 1e-12), 'bands');
   assert(any(y > 0.5) && any(y < 0.5), 'a band at 0 and one at 1');
 
@@ -38,19 +39,22 @@ function test_plot()
   evalc('P = tessela(u_switch_model(), 10, 1);');
   assert(P.n == 2);
   clf;
-  assert(numel(tessela_plot(P, 'at', 0)) == 1, 'the slice u1 = 0');
+  tessela_plot(P, 'at', 0);
+  assert(numel(region_labels()) == 1, 'the slice u1 = 0');
   clf;
   h = tessela_plot(P);
-  assert(numel(h) == 2, 'the default slice shows %d regions', numel(h));
-  at = sscanf(get(get(gca, 'title'), 'string'), 'u1 = %g');
+  assert(numel(region_labels()) == 2, 'the default slice shows %d regions', numel(region_labels()));
+  at = str2double(regexp(get(get(gca, 'title'), 'string'), 'u1 = ([-0-9.e]+)', 'tokens', 'once'));
   assert(at > 0.2, 'the default slice is at u1 = %g', at);
 
-  % 25 dynamics: the legend lists seven and counts the rest.
+  % 25 dynamics in strips: two colours alternate; the legend lists 20 and counts the rest.
   evalc('P = tessela(staircase_model(24, 10), 10, 1);');
   clf;
+  set(gcf, 'position', [0 0 800 600]);
   h = tessela_plot(P);
   entries = legend_text();
-  assert(numel(h) == 25 && numel(entries) == 8 && strcmp(entries{end}, 'and 18 more dynamics'));
+  assert(numel(h) == 2 && numel(entries) == 21 && strcmp(entries{end}, 'and 5 more dynamics'), ...
+         '%d patches, %d entries', numel(h), numel(entries));
 
   refused = {
     {'axes', 'x1,y7'},       'tessela_plot: ''y7'' is not a coordinate (x1, u1)'
