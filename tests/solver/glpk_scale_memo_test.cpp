@@ -54,6 +54,16 @@ TEST(GlpkScaleMemo, FindsOnlyTheSameTriplets) {
   more.ja.push_back(1);
   more.ar.push_back(7);
   for (const Triplets* t : {&value, &column, &size, &more}) EXPECT_EQ(memo.find(t->rows()), nullptr);
+
+  // The same values in the same columns, split into rows another way: [1 1e4 0; 0 0 -3]
+  // against [1 0 0; 0 1e4 -3]. The factors of one do not scale the other.
+  Triplets firstTwo, lastTwo;
+  firstTwo.ja = lastTwo.ja = {0, 1, 2, 3};
+  firstTwo.n = lastTwo.n = 3;
+  lastTwo.ia = {0, 1, 2, 2};
+  remember(memo, firstTwo, 0.25);
+  ASSERT_NE(memo.find(firstTwo.rows()), nullptr);
+  EXPECT_EQ(memo.find(lastTwo.rows()), nullptr);
 }
 
 // A slot that a failed scaling never filled is not found; the oldest entry gives way.
