@@ -46,11 +46,17 @@ TEST(ScaleInequalityRows, ScalesOnlyRowsFarFromUnitSizeAndExactly) {
       {"largeButInRange", row(1, 0, 0, 1e6, 0), 1},
       {"justBelowRange", row(0.06, 0.01, 0, 0, 0), std::ldexp(1, 5)},
       {"atTopOfRange", row(std::ldexp(1, 20), 1, 0, 0, 0), std::ldexp(1, -20)},
+      {"justBelowTopOfRange", row(std::nextafter(std::ldexp(1, 20), 0), 1, 0, 0, 0), 1},
+      {"justBelowBottomOfRange", row(std::nextafter(0.0625, 0), -0.01, 0, 0, 0.03), std::ldexp(1, 5)},
       {"timesBillion", 1e9 * row(0.3, 14, 1, -1, 0.1), std::ldexp(1, -33)},
       {"overBillion", 1e-9 * row(0.3, 14, 1, -1, 0.1), std::ldexp(1, 27)},
       {"zero", row(0, 0, 0, 0, 0), 1},
       // Scaled into [1, 2) the entry 1e-300 would become subnormal and lose digits.
       {"wouldUnderflow", row(1e150, 1e-300, 0, 0, 0), 1},
+      // Scaled by 2^-500, 2^-522 becomes the smallest normal number and 2^-523 a subnormal one.
+      {"smallestEntryStaysNormal", row(std::ldexp(1, 500), std::ldexp(1, -522), 0, 0, 0),
+       std::ldexp(1, -500)},
+      {"smallestEntryWouldBeSubnormal", row(std::ldexp(1, 500), std::ldexp(-1, -523), 0, 0, 0), 1},
   };
   for (const ScaleCase& c : cases) {
     Matrix rows(2, 5);
