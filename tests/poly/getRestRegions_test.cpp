@@ -65,6 +65,25 @@ TEST_F(GetRestRegionsTest, FacetOnAnOuterRowIsSkipped) {
   EXPECT_EQ(r[0].b(1), 4);
 }
 
+// A facet that cuts the outer region by less than 0.001 (in the row's own units) is not split
+// off; one that cuts it by more is. Parallel to an outer row (1-D: x >= c on 0 <= x <= 4) the
+// walk decides from the rows, across a corner (x + y >= c on the box [0, 4]^2) by its LP.
+TEST_F(GetRestRegionsTest, FacetsCuttingLessThanTheMarginAreNotSplitOff) {
+  const Matrix box2 = mat(4, 2, {1, 0, -1, 0, 0, 1, 0, -1});
+  const Vector box2b = vec({4, 0, 4, 0});
+  struct Case {
+    double c;
+    std::size_t pieces;
+  };
+  for (const Case& k : {Case{0.0009, 0}, Case{0.0011, 1}, Case{0.01, 1}}) {
+    SCOPED_TRACE(k.c);
+    EXPECT_EQ(rest(mat(2, 1, {1, -1}), vec({4, -k.c})).size(), k.pieces) << "parallel";
+    const auto corner = getRestRegions(ctx, box2, box2b, mat(1, 2, {-1, -1}), vec({-k.c}), 1e-6,
+                                       false, 0);
+    EXPECT_EQ(corner.size(), k.pieces) << "across a corner";
+  }
+}
+
 TEST_F(GetRestRegionsTest, PieceEmptiedByTheMarginIsFathomed) {
   EXPECT_TRUE(rest(mat(2, 1, {1, -1}), vec({3.995, 0}), 0.01).empty());
   EXPECT_EQ(takeOutput(), "The polyhedron Ax<=b is empty. Fathoming\n");
