@@ -101,7 +101,27 @@ TEST(JsonRead, SyntaxErrorNamesTheFileAndThePlace) {
 // a NUL byte (the parser would stop there), a nonzero number that reads as 0.
 TEST(JsonRead, DeepNestingHugeNumbersAndAmbiguousTextAreRefused) {
   const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  // Objects count as arrays do, also mixed with them: {"a": [{"a": [...]}]}.
+  const auto objects = [](int depth, bool mixed) {
+    std::string open, close;
+    for (int k = 0; k < depth; ++k) {
+      const bool array = mixed && k % 2 == 1;
+      open += array ? "[" : "{\"a\": ";
+      close = (array ? "]" : "}") + close;
+    }
+    return open + "1" + close;
+  };
   EXPECT_NO_THROW(parseJson(nested(maxJsonNesting), "t.json"));
+  // Depth is nesting, not a count of arrays or objects: 200 rows of a matrix, 200 records.
+  std::string wide = "{\"E\": [";
+  for (int k = 0; k < 200; ++k) wide += k ? ", [1, 2]" : "[1, 2]";
+  wide += "], \"r\": [";
+  for (int k = 0; k < 200; ++k) wide += k ? ", {\"a\": [1]}" : "{\"a\": [1]}";
+  EXPECT_NO_THROW(parseJson(wide + "]}", "t.json"));
+  for (bool mixed : {false, true}) {
+    EXPECT_NO_THROW(parseJson(objects(maxJsonNesting, mixed), "t.json")) << mixed;
+    EXPECT_THROW(parseJson(objects(maxJsonNesting + 1, mixed), "t.json"), Error) << mixed;
+  }
   struct Case {
     std::string text, message;
   };
