@@ -45,8 +45,12 @@ struct Element {
   std::uint64_t next = 0;            // where the element after it starts
 };
 
+// Thrown by a walk of the start of an inflated variable where it reaches the end of that start.
+struct EndOfStart {};
+
 // Walks the elements of one v5 buffer (the file, or an inflated variable) and refuses every
-// size that points past the data the buffer holds.
+// size that points past the data the buffer holds. The buffer may hold only the start of the
+// data (the limits given then reach past it): a walk that gets there throws EndOfStart.
 class V5Walker {
  public:
   V5Walker(const std::string& path, const Bytes& bytes, bool swapped)
@@ -57,7 +61,7 @@ class V5Walker {
   Element element(std::uint64_t at, std::uint64_t limit) const {
     if (at + 8 > limit) damaged("an element header lies past the end of its data");
     Element e;
-    const std::uint32_t first = word(b_, at, swapped_);
+    const std::uint32_t first = read(at);
     if (first >> 16 != 0) {
       e.type = first & 0xffff;
       e.begin = at + 4;
@@ -68,7 +72,7 @@ class V5Walker {
     }
     e.type = first;
     e.begin = at + 8;
-    e.end = e.begin + word(b_, at + 4, swapped_);
+    e.end = e.begin + read(at + 4);
     if (e.end > limit)
       damaged("an element declares " + std::to_string(e.end - e.begin) + " bytes, more than " +
               std::to_string(limit - e.begin) + " left");
@@ -84,7 +88,7 @@ class V5Walker {
       fail(path_, "nests cells or structs deeper than " + std::to_string(maxNesting) + " levels");
     const Element flags = element(at, end);
     if (flags.type != miUINT32 || flags.end - flags.begin != 8) damaged("an array has no flags");
-    const std::uint32_t flagWord = word(b_, flags.begin, swapped_);
+    const std::uint32_t flagWord = read(flags.begin);
     const std::uint32_t cls = flagWord & 0xff;
     const bool complex = (flagWord & 0x800) != 0;
     const Element dims = element(flags.next, end);
@@ -92,7 +96,7 @@ class V5Walker {
       damaged("an array has no dimensions");
     std::uint64_t count = 1;
     for (std::uint64_t p = dims.begin; p < dims.end; p += 4) {
-      const auto d = static_cast<std::int32_t>(word(b_, p, swapped_));
+      const auto d = static_cast<std::int32_t>(read(p));
       if (d < 0) damaged("an array has a negative dimension");
       // Beyond 2^40 elements nothing fits in a file; stop before the product overflows.
       count = std::min<std::uint64_t>(count * static_cast<std::uint64_t>(d), std::uint64_t{1} << 40);
@@ -115,7 +119,7 @@ class V5Walker {
         const Element names = element(length.next, end);
         if (length.type != miINT32 || length.end - length.begin != 4)
           damaged("a struct has no field name length");
-        const std::uint64_t each = word(b_, length.begin, swapped_);
+        const std::uint64_t each = read(length.begin);
         const std::uint64_t bytes = names.end - names.begin;
         if ((each == 0 && bytes != 0) || (each != 0 && bytes % each != 0))
           damaged("the field names of a struct do not match their length");
@@ -132,6 +136,11 @@ class V5Walker {
   [[noreturn]] void damaged(const std::string& what) const { fail(path_, "is damaged (" + what + ")"); }
 
  private:
+  std::uint32_t read(std::uint64_t at) const {
+    if (at + 4 > b_.size()) throw EndOfStart{};
+    return word(b_, at, swapped_);
+  }
+
   // A numeric data element that must hold `count` elements; returns where the next one starts.
   std::uint64_t numbers(std::uint64_t at, std::uint64_t end, std::uint64_t count) const {
     if (count == 0 && at >= end) return at;
@@ -156,44 +165,56 @@ class V5Walker {
   bool swapped_;
 };
 
-// The variable inside an miCOMPRESSED element, inflated no further than the size its own tag
-// declares. `budget` is what the file may still inflate to: a variable declaring more is
-// refused before its data is inflated, so a small file cannot make the reader hold gigabytes.
-Bytes inflateElement(const std::string& path, const Bytes& b, const Element& e, bool swapped,
-                     std::uint64_t& budget) {
+// The start of the variable inside an miCOMPRESSED element: at most `most` bytes, and no
+// further than the size its own tag declares (`declared`, tag included). A variable declaring
+// more than `budget`, what the file may still inflate to, is refused before it is inflated.
+struct Inflated {
+  Bytes bytes;
+  std::uint64_t declared = 0;
+};
+
+Inflated inflateElement(const std::string& path, const Bytes& b, const Element& e, bool swapped,
+                        std::uint64_t budget, std::uint64_t most) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) fail(path, "cannot be inflated (zlib failed to start)");
-  Bytes out;
+  Inflated out;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(b.data() + e.begin));
   z.avail_in = static_cast<uInt>(e.end - e.begin);
   std::uint64_t wanted = 8;  // the tag first, then what it declares
+  out.declared = 8;
   bool tagRead = false;
   int status = Z_OK;
-  while (status == Z_OK && out.size() < wanted) {
+  while (status == Z_OK && out.bytes.size() < wanted) {
     char chunk[16384];
     z.next_out = reinterpret_cast<Bytef*>(chunk);
-    z.avail_out = static_cast<uInt>(std::min<std::uint64_t>(sizeof chunk, wanted - out.size()));
+    z.avail_out = static_cast<uInt>(std::min<std::uint64_t>(sizeof chunk, wanted - out.bytes.size()));
     const uInt room = z.avail_out;
     status = inflate(&z, Z_NO_FLUSH);
-    out.append(chunk, room - z.avail_out);
+    out.bytes.append(chunk, room - z.avail_out);
     if (status == Z_BUF_ERROR && z.avail_in == 0) break;  // cut stream: the walk judges the rest
-    if (!tagRead && out.size() >= 8) {
+    if (!tagRead && out.bytes.size() >= 8) {
       tagRead = true;
-      const std::uint32_t first = word(out, 0, swapped);
-      wanted = first >> 16 != 0 ? 8 : 8 + std::uint64_t{word(out, 4, swapped)};
-      if (wanted > budget) {
+      const std::uint32_t first = word(out.bytes, 0, swapped);
+      out.declared = first >> 16 != 0 ? 8 : 8 + std::uint64_t{word(out.bytes, 4, swapped)};
+      if (out.declared > budget) {
         inflateEnd(&z);
-        fail(path, "declares a compressed variable of " + std::to_string(wanted) +
+        fail(path, "declares a compressed variable of " + std::to_string(out.declared) +
                        " bytes, more than the limit of " + inputLimitText() +
                        " that a MAT-file may inflate to");
       }
+      wanted = std::min(out.declared, most);
     }
   }
   inflateEnd(&z);
   if (status != Z_STREAM_END && status != Z_BUF_ERROR && status != Z_OK)
     fail(path, "is damaged (a compressed variable does not inflate)");
-  budget -= std::min<std::uint64_t>(budget, out.size());
   return out;
+}
+
+// Walks an inflated variable (tag at 0) whose declared end is `end`.
+void walkVariable(const V5Walker& variable, std::uint64_t end) {
+  const Element m = variable.element(0, end);
+  if (m.type == miMATRIX) variable.matrix(m.begin, m.end, 0);
 }
 
 }  // namespace
@@ -216,10 +237,18 @@ void requireSoundV5(const std::string& path) {
     const Element e = file.element(pos, b.size());
     if (e.type == miMATRIX) file.matrix(e.begin, e.end, 0);
     if (e.type == miCOMPRESSED) {
-      const Bytes inner = inflateElement(path, b, e, swapped, budget);
-      const V5Walker variable(path, inner, swapped);
-      const Element m = variable.element(0, inner.size());
-      if (m.type == miMATRIX) variable.matrix(m.begin, m.end, 0);
+      // Its first 64 KiB first: a variable damaged there is refused before gigabytes of it
+      // are inflated.
+      Inflated inner = inflateElement(path, b, e, swapped, budget, 1 << 16);
+      if (inner.bytes.size() < inner.declared) {
+        try {
+          walkVariable(V5Walker(path, inner.bytes, swapped), inner.declared);
+        } catch (const EndOfStart&) {
+        }
+        inner = inflateElement(path, b, e, swapped, budget, inner.declared);
+      }
+      budget -= std::min<std::uint64_t>(budget, inner.bytes.size());
+      walkVariable(V5Walker(path, inner.bytes, swapped), inner.bytes.size());
     }
     pos += 8 + bytes;
   }

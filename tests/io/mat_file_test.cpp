@@ -260,6 +260,19 @@ TEST_F(MatFileTest, DamagedFilesAreRefusedBeforeTheyAreRead) {
          writeMatFile(f, {{"S", Array::scalar(1)}}, MatVersion::v7);
          patchCompressed(f, [](Bytes& b) { le32(b, 4, 0x80000000u); });
        }},
+      // A variable of 1 MiB whose start is damaged and whose stream fails its check only at
+      // its end: refused from its start, before the rest is inflated.
+      {"damaged-start-v7.mat", "is damaged (an array has no flags)",
+       [](const std::string& f) {
+         writeMatFile(f, {{"S", Array::scalar(1)}}, MatVersion::v7);
+         patchCompressed(f, [](Bytes& b) {
+           b.assign(8 + (1 << 20), 0);
+           le32(b, 0, 14), le32(b, 4, 1 << 20);
+         });
+         Bytes all = fileBytes(f);
+         all.back() ^= 0xff;  // the stream's Adler-32 check
+         writeBytes(f, all);
+       }},
       {"huge-v73.mat", "declares more data than the file could hold", writeHugeV73},
       // A mutated v7.3 file on which libhdf5 itself crashes (found by the MAT reader's fuzzer).
       {"crashes-hdf5.mat", "is damaged (the HDF5 library failed on its data)",
