@@ -136,9 +136,6 @@ Array numericArray(std::size_t rows, std::size_t cols, std::vector<double> value
   return Array::matrix(m);
 }
 
-// The full form of a sparse matrix has to fit in memory whatever the file holds.
-constexpr std::size_t maxSparseElements = std::size_t{1} << 27;
-
 Array sparseToFull(const matvar_t* v, std::size_t rows, std::size_t cols, const std::string& where) {
   if (cols != 0 && rows > maxSparseElements / cols)
     fail(where, "is a sparse " + std::to_string(rows) + "-by-" + std::to_string(cols) +

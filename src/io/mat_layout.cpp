@@ -3,10 +3,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <fstream>
 #include <string>
 
+#include "hostapi/context.h"
 #include "hostapi/error.h"
 #include "io/input_file.h"
 
@@ -273,6 +275,28 @@ bool hasV5Header(const std::string& path) { return headerVersion(path) != 0; }
 
 bool hasV73Header(const std::string& path) { return headerVersion(path) == 0x0200; }
 
+namespace {
+
+// The number of v4 precision `precision` (0 double, 1 single, 2 int32, 3 int16, 4 uint16,
+// 5 uint8) stored at `at`.
+double v4Number(const Bytes& b, std::uint64_t at, std::uint32_t precision, bool swapped) {
+  const int sizes[] = {8, 4, 4, 2, 2, 1};
+  const int n = sizes[precision];
+  std::uint64_t raw = 0;
+  for (int k = 0; k < n; ++k)
+    raw |= std::uint64_t{static_cast<unsigned char>(b[at + static_cast<std::uint64_t>(swapped ? n - 1 - k : k)])} << (8 * k);
+  switch (precision) {
+    case 0: return std::bit_cast<double>(raw);
+    case 1: return std::bit_cast<float>(static_cast<std::uint32_t>(raw));
+    case 2: return static_cast<std::int32_t>(raw);
+    case 3: return static_cast<std::int16_t>(raw);
+    case 4: return static_cast<std::uint16_t>(raw);
+    default: return static_cast<std::uint8_t>(raw);
+  }
+}
+
+}  // namespace
+
 std::string v4LayoutProblem(const std::string& path) {
   const Bytes b = readInputFile(path);
   std::uint64_t pos = 0;
@@ -300,6 +324,19 @@ std::string v4LayoutProblem(const std::string& path) {
       return "it declares a variable of " + std::to_string(rows) + "-by-" + std::to_string(cols) +
              " with a name of " + std::to_string(nameLength) + " bytes that needs " +
              std::to_string(next) + " bytes, the file has " + std::to_string(b.size());
+    // A sparse matrix is stored as rows (i, j, value, imaginary part) whose last one holds its
+    // dimensions; the reader allocates by its row count and these dimensions.
+    if (type % 10 == 2 && (rows < 1 || (cols != 3 && cols != 4)))
+      return "a sparse variable is " + std::to_string(rows) + "-by-" + std::to_string(cols) +
+             " (the form has 3 or 4 columns and a row of dimensions)";
+    if (type % 10 == 2) {
+      const std::uint64_t data0 = pos + 20 + nameLength, last = static_cast<std::uint64_t>(rows) - 1;
+      const double m = v4Number(b, data0 + last * sizes[precision], precision, swapped);
+      const double n = v4Number(b, data0 + (last + static_cast<std::uint64_t>(rows)) * sizes[precision], precision, swapped);
+      if (!(m >= 0 && n >= 0 && m * n <= static_cast<double>(maxSparseElements) && n <= static_cast<double>(maxSparseElements)))
+        return "it declares a sparse matrix of " + numberText(m) + "-by-" + numberText(n) +
+               ", too large to read as a full one";
+    }
     pos = next;
   }
   return "";

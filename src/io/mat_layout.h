@@ -4,6 +4,7 @@
 // throws a tessela::Error whose message starts with the path.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,10 @@ namespace tessela::io {
 // Deepest nesting of cells and structs read from a file (deeper ones would run the recursive
 // readers out of stack).
 inline constexpr int maxNesting = 64;
+
+// The most elements a sparse matrix may have in its full form (the form it is read in), so
+// that it fits in memory whatever the file holds.
+inline constexpr std::uint64_t maxSparseElements = std::uint64_t{1} << 27;
 
 // True when the file starts with the 128-byte header of a v5, v7 or v7.3 file; matio reads
 // any other file as v4 and allocates what its first variable declares while opening it.

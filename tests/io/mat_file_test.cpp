@@ -286,6 +286,24 @@ TEST_F(MatFileTest, DamagedFilesAreRefusedBeforeTheyAreRead) {
          b[20] = 'S';
          writeBytes(f, b);
        }},
+      // v4 sparse matrices (int32 rows i, j, value; the last row holds the dimensions): matio
+      // allocates by the row count and by those dimensions (found by the MAT reader's fuzzer).
+      {"sparse-no-columns-v4.mat", "a sparse variable is 872415232-by-0 (the form has 3 or 4 columns",
+       [](const std::string& f) {
+         Bytes b(20 + 2, 0);
+         le32(b, 0, 22), le32(b, 4, 872415232), le32(b, 16, 2);
+         b[20] = 'S';
+         writeBytes(f, b);
+       }},
+      {"sparse-huge-v4.mat", "declares a sparse matrix of 1000000-by-1000000, too large",
+       [](const std::string& f) {
+         Bytes b(20 + 2 + 24, 0);
+         le32(b, 0, 22), le32(b, 4, 2), le32(b, 8, 3), le32(b, 16, 2);
+         b[20] = 'S';
+         const std::uint32_t data[] = {1, 1000000, 1, 1000000, 7, 0};  // column-major
+         for (int k = 0; k < 6; ++k) le32(b, 22 + 4 * static_cast<std::size_t>(k), data[k]);
+         writeBytes(f, b);
+       }},
       {"nameless-field.mat", "S: has a field without a name",
        [](const std::string& f) {
          Array r = Array::record();
