@@ -15,10 +15,6 @@
 #include "support/models.h"
 
 namespace tessela {
-namespace testing {
-void PrintTo(const TestModel& m, std::ostream* os) { *os << m.name; }
-}  // namespace testing
-
 namespace {
 
 using testing::TestModel;

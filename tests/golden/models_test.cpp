@@ -11,10 +11,6 @@
 #include "verify/sampling_check.h"
 
 namespace tessela {
-namespace testing {
-void PrintTo(const TestModel& m, std::ostream* os) { *os << m.name; }
-}  // namespace testing
-
 namespace {
 
 using testing::TestModel;

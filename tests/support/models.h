@@ -2,6 +2,7 @@
 // generators are part of the stored golden output: changing one changes its expected result.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct TestModel {
   MldSystem S;
   Vector xmax, umax;
 };
+
+// GoogleTest shows a model by its name.
+inline void PrintTo(const TestModel& m, std::ostream* os) { *os << m.name; }
 
 // Three tanks in a row: levels h1..h3 (deviations from the pipe height), pump flows into tanks
 // 1 and 3, binary valves in the lower pipes 1-2 and 2-3 and in the outlet of tank 3; the upper
