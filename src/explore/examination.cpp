@@ -5,6 +5,21 @@
 
 namespace tessela {
 
+namespace {
+
+// A mode region that meets the examined region in a ball of radius at most this share of the
+// ball's distance from the origin (at least 1) meets it on a face only.
+constexpr double flatShare = 1e-9;
+
+bool holdsInside(Context& ctx, const ModeRegion& m, double lpsolver) {
+  if (!m.meetsRegion) return false;
+  const PolychebyResult ball = polycheby(ctx, m.newCRA, m.newCRb, lpsolver);
+  const double scale = ball.x.size() > 0 ? std::max(1.0, ball.x.lpNorm<Eigen::Infinity>()) : 1.0;
+  return ball.r > flatShare * scale;
+}
+
+}  // namespace
+
 void beginExamination(Context& ctx, const PwaSystem& P) {
   GlobalSlots& g = ctx.globals();
   if (g[Global::init].truth()) {
@@ -30,6 +45,7 @@ std::optional<ModeFound> findMode(Context& ctx, CounterSteps& counters, const Ml
   ModeFound found;
   found.region = mode_region(ctx, S, *mode, crA, crb, lpsolver);
   counters.lpsSolved(found.region.lpsolved);
+  found.holdsInside = holdsInside(ctx, found.region, lpsolver);
   found.logic = roundHalfAway(mode->logic());
   return found;
 }
@@ -64,7 +80,10 @@ std::vector<RestRegion> examine(Context& ctx, PwaSystem& P, ModeIndex& known,
   beginExamination(ctx, P);
   GlobalCounterSteps counters(ctx);
   const std::optional<ModeFound> found = findMode(ctx, counters, S, crA, crb, options, lpsolver);
-  if (!found || known.contains(found->logic)) return {};
+  if (!found) return {};
+  const bool isKnown = known.contains(found->logic);
+  if (endsExamination(*found, isKnown)) return {};
+  if (isKnown) return restPieces(ctx, crA, crb, *found, options, lpsolver);
   P.regions.push_back(storedRegion(S, *found));
   known.add(P.regions.back().logic);
   return restPieces(ctx, crA, crb, *found, options, lpsolver);

@@ -26,6 +26,11 @@ void beginExamination(Context& ctx, const PwaSystem& P);
 struct ModeFound {
   Vector logic;  // the rounded mode [xl; ul; delta]
   ModeRegion region;
+  // Whether the mode holds on a full-dimensional part of the examined region. A mode that the
+  // search finds on the region's boundary only (a threshold without margin, met exactly there
+  // or within the solver's tolerance) does not: the region is then split around it even when
+  // the mode is known, since the region's interior belongs to other modes.
+  bool holdsInside = true;
 };
 
 // The centre, one MILP (a MILPiter step) and, when the MILP succeeds, the mode region (an
@@ -33,6 +38,11 @@ struct ModeFound {
 std::optional<ModeFound> findMode(Context& ctx, CounterSteps& counters, const MldSystem& S,
                                   const Matrix& crA, const Vector& crb,
                                   const ConversionOptions& options, double lpsolver);
+
+// A known mode ends the examination of a region only when it holds inside it.
+inline bool endsExamination(const ModeFound& found, bool known) {
+  return known && found.holdsInside;
+}
 
 // The region stored for a new mode: its dynamics and its own polyhedron.
 PwaRegion storedRegion(const MldSystem& S, const ModeFound& found);
@@ -43,7 +53,7 @@ std::vector<RestRegion> restPieces(Context& ctx, const Matrix& crA, const Vector
                                    double lpsolver);
 
 // One examination on the calling thread: the pieces to examine next (none when the region
-// was fathomed, held a known mode or left nothing over). `known` holds the modes of P.
+// was fathomed, held a known mode inside it or left nothing over). `known` holds the modes of P.
 std::vector<RestRegion> examine(Context& ctx, PwaSystem& P, ModeIndex& known,
                                 const MldSystem& S, const Matrix& crA, const Vector& crb,
                                 const ConversionOptions& options, double lpsolver);

@@ -160,6 +160,7 @@ ModeRegion mode_region(Context& ctx, const MldSystem& S, const Mode& mode, const
   out.newCRA = inter.At;
   out.newCRb = inter.Bt;
   out.lpsolved = inter.lpsolved;
+  out.meetsRegion = !inter.isemptypoly;
   return out;
 }
 

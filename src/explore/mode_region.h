@@ -17,6 +17,7 @@ struct ModeRegion {
   Matrix newCRA;  // its intersection with the region, reduced
   Vector newCRb;
   int lpsolved = 0;  // LPs of the second reduction only
+  bool meetsRegion = true;  // the intersection is not empty
 };
 
 // Rows of the inequalities in which z has a non-zero coefficient (0-based, ascending).

@@ -82,6 +82,8 @@ class Exploration {
   bool certainlyKnown(const Node& n, const Vector& logic) const;
   std::vector<Node*> commit(Context& ctx, PwaSystem& P, Node& n);
   std::vector<Node*> examineHere(Context& ctx, PwaSystem& P, Node& n);
+  // A new mode's region into P and the known modes.
+  void store(PwaSystem& P, const ModeFound& found);
 
   const MldSystem& S_;
   const ConversionOptions& options_;
@@ -169,7 +171,7 @@ void Exploration::compute(Node& n) {
     }
     if (!s.found) return;
     n.logic = s.found->logic;
-    if (certainlyKnown(n, n.logic)) return;
+    if (endsExamination(*s.found, certainlyKnown(n, n.logic))) return;
     try {
       pieces = parallelRestPieces(setup_, s.rest, n.piece.A, n.piece.b, *s.found, options_,
                                   lpsolver_);
@@ -196,15 +198,21 @@ void Exploration::compute(Node& n) {
   }
 }
 
+void Exploration::store(PwaSystem& P, const ModeFound& found) {
+  P.regions.push_back(storedRegion(S_, found));
+  known_.add(found.logic);
+  committed_.add(found.logic);
+}
+
 // The examination of `n` on the calling thread, when a worker could not do it.
 std::vector<Node*> Exploration::examineHere(Context& ctx, PwaSystem& P, Node& n) {
   GlobalCounterSteps counters(ctx);
   const std::optional<ModeFound> found =
       findMode(ctx, counters, S_, n.piece.A, n.piece.b, options_, lpsolver_);
-  if (!found || known_.contains(found->logic)) return {};
-  P.regions.push_back(storedRegion(S_, *found));
-  known_.add(found->logic);
-  committed_.add(found->logic);
+  if (!found) return {};
+  const bool known = known_.contains(found->logic);
+  if (endsExamination(*found, known)) return {};
+  if (!known) store(P, *found);
   n.logic = found->logic;
   spawnChildren(n, restPieces(ctx, n.piece.A, n.piece.b, *found, options_, lpsolver_));
   return n.children;
@@ -216,13 +224,12 @@ std::vector<Node*> Exploration::commit(Context& ctx, PwaSystem& P, Node& n) {
   if (s.needsHost) return examineHere(ctx, P, n);
   replay(ctx, s.mode);
   if (!s.found) return {};
-  if (known_.contains(s.found->logic)) {
+  const bool known = known_.contains(s.found->logic);
+  if (endsExamination(*s.found, known)) {
     n.dropped = true;
     return {};
   }
-  P.regions.push_back(storedRegion(S_, *s.found));
-  known_.add(s.found->logic);
-  committed_.add(s.found->logic);
+  if (!known) store(P, *s.found);
   if (!s.restDone) {
     spawnChildren(n, restPieces(ctx, n.piece.A, n.piece.b, *s.found, options_, lpsolver_));
     return n.children;

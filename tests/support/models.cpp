@@ -12,7 +12,7 @@ Vector filled(int n, double v) { return Vector::Constant(n, v); }
 
 }  // namespace
 
-TestModel tank3() {
+TestModel tank3(double gap) {
   // x = [h1 h2 h3], u = [Q1 Q3 V12 V23 V3]; levels are deviations, tank bottoms at -1.
   const Vector xmax = filled(3, 1.0), umax = filled(5, 1.0);
   MldBuilder m(3, 0, 2, 3, xmax, umax);
@@ -20,8 +20,8 @@ TestModel tank3() {
   const Lin q1 = m.u(0), q3 = m.u(1), v12 = m.u(2), v23 = m.u(3), v3 = m.u(4);
   // Upper pipes 1-2 and 2-3 at heights 0.25 and 0.125, the overflow of tank 3 at -0.25
   // (binary fractions: a row that loses all its coefficients keeps an exact zero bound).
-  const Lin o1 = m.indicator(h1 - 0.25), o2 = m.indicator(h2 - 0.125),
-            o3 = m.indicator(h3 + 0.25);
+  const Lin o1 = m.indicator(h1 - 0.25, gap), o2 = m.indicator(h2 - 0.125, gap),
+            o3 = m.indicator(h3 + 0.25, gap);
   const Lin s1 = m.product(o1, h1 - 0.25), s2 = m.product(o2, h2 - 0.125),
             s3 = m.product(o3, h3 + 0.25);
   const Lin p12 = m.product(v12, h1 - h2), p23 = m.product(v23, h2 - h3),
@@ -106,6 +106,19 @@ TestModel thermostat(double gap) {
   m.next(0, 0.9 * T + 0.5 * h + 0.2 * w);
   m.next(1, on);
   return {"thermostat", m.build(), xmax, umax};
+}
+
+TestModel fsmToggle(double gap) {
+  const Vector xmax = filled(2, 1.0), umax = filled(1, 1.0);
+  MldBuilder m(0, 2, 1, 0, xmax, umax);
+  const Lin b0 = m.x(0), b1 = m.x(1);
+  const Lin p = m.indicator(m.u(0), gap);
+  auto exclusive = [&m](const Lin& a, const Lin& b) {
+    return m.both(m.either(a, b), constant(1) - m.both(a, b));
+  };
+  m.next(0, exclusive(b0, p));
+  m.next(1, exclusive(b1, m.both(b0, p)));
+  return {"fsm_toggle", m.build(), xmax, umax};
 }
 
 TestModel pinnedAux(int n) {

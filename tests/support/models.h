@@ -22,8 +22,8 @@ inline void PrintTo(const TestModel& m, std::ostream* os) { *os << m.name; }
 
 // Three tanks in a row: levels h1..h3 (deviations from the pipe height), pump flows into tanks
 // 1 and 3, binary valves in the lower pipes 1-2 and 2-3 and in the outlet of tank 3; the upper
-// pipes carry water only above their height. 64 modes.
-TestModel tank3();
+// pipes carry water only above their height. 64 modes. `gap`: the margin of the thresholds.
+TestModel tank3(double gap = 1e-4);
 
 // k binary switches: d = [x >= 0] feeds a delay line of k - 1 binary states, and the real state
 // x+ = 0.8 x + u + sum of weights of the stored bits. 2^k modes, none with the dynamics of another.
@@ -41,6 +41,10 @@ TestModel randomPwa(unsigned seed);
 // input), enable e (binary input); the heater switches on below T = -1 and off above T = 1
 // while enabled, and keeps its state between the two. `gap`: that of the two thresholds.
 TestModel thermostat(double gap = 1e-4);
+
+// A two-bit counter: Boolean states b0, b1, one real input u, p = [u >= 0] (d = 0 below -gap),
+// b0+ = b0 xor p, b1+ = b1 xor (b0 and p). 8 modes.
+TestModel fsmToggle(double gap);
 
 // chain(2) with `n` more real auxiliary variables, each pinned by the rows z <= 0 and -z <= 0
 // (2n more rows, all after the chain's own): a model whose equality search sees many rows.
