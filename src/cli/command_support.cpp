@@ -67,6 +67,14 @@ Vector slicePoint(const PwaDimensions& d, int axisP, int axisQ, const std::strin
 
 }  // namespace
 
+io::MatVersion matVersion(const std::string& text) {
+  if (text == "5") return io::MatVersion::v5;
+  if (text == "7") return io::MatVersion::v7;
+  if (text == "7.3") return io::MatVersion::v73;
+  throw UsageError("--mat-version: give 5, 7 or 7.3, not '" + text + "'");
+}
+
+
 bool hasExtension(const std::string& path, const std::string& ext) {
   if (path.size() < ext.size()) return false;
   std::string tail = path.substr(path.size() - ext.size());
@@ -219,6 +227,14 @@ int runSamplingCheck(Host& host, const MldSystem& S, const PwaSystem& P, const B
   options.gapWidth = request.gapWidth;
   const Vector xmax = box.hi.head(S.nx);
   const Vector umax = box.hi.tail(S.nu);
+  // A box with lower ends of its own (the declared bounds of a model) is sampled as it is.
+  bool symmetric = true;
+  for (int k = 0; k < S.nxr; ++k) symmetric = symmetric && box.lo(k) == -box.hi(k);
+  for (int k = 0; k < S.nur; ++k) symmetric = symmetric && box.lo(S.nx + k) == -box.hi(S.nx + k);
+  if (!symmetric) {
+    options.xmin = box.lo.head(S.nx);
+    options.umin = box.lo.tail(S.nu);
+  }
   const SamplingReport r = checkSampling(ctx, S, P, xmax, umax, options);
   // Points near a region facet were skipped, so a gap here is a hole, not a slab.
   const int feasible = r.judged();

@@ -13,6 +13,7 @@
 #include "cli/region_slice.h"
 #include "hostapi/error.h"
 #include "hostapi/host.h"
+#include "io/mat_file.h"
 #include "model/mld.h"
 #include "model/pwa.h"
 
@@ -33,6 +34,9 @@ auto readingFile(const std::string& path, Read&& read) {
     throw Error(path + ": out of memory while reading it (the file declares more data than fits)");
   }
 }
+
+// "--mat-version" text to the version; anything but 5, 7 and 7.3 is a usage error.
+io::MatVersion matVersion(const std::string& text);
 
 // Whether `path` ends in `ext` (".json"), ignoring case.
 bool hasExtension(const std::string& path, const std::string& ext);

@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/model_text.h"
+
 namespace tessela::cli {
 
 // Numbers are kept as the text given and read by the command, so that a bad value gets a
@@ -24,6 +26,13 @@ struct ConvertOptions {
   std::optional<std::string> merge, mergenodes, mergetime, gaps, gapwidth;
   bool verbose = false, noBounds = false, quiet = false;
   SamplingTexts sampling;
+  std::optional<std::string> box;
+  ModelTextOptions text;
+};
+
+struct CompileOptions {
+  std::string model, out, matVersion = "7";
+  ModelTextOptions text;
 };
 
 struct PlotOptions {
@@ -36,6 +45,7 @@ struct CheckOptions {
   std::optional<std::string> xmax, umax, gapwidth;
   std::string samples = "500";
   SamplingTexts sampling;
+  ModelTextOptions text;
 };
 
 struct SimulateOptions {
@@ -52,10 +62,12 @@ CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& o);
 CLI::App* addPlotCommand(CLI::App& app, PlotOptions& o);
 CLI::App* addCheckCommand(CLI::App& app, CheckOptions& o);
 CLI::App* addSimulateCommand(CLI::App& app, SimulateOptions& o);
+CLI::App* addCompileCommand(CLI::App& app, CompileOptions& o);
 
 int runConvert(const ConvertOptions& o);
 int runPlot(const PlotOptions& o);
 int runCheck(const CheckOptions& o);
 int runSimulate(const SimulateOptions& o);
+int runCompile(const CompileOptions& o);
 
 }  // namespace tessela::cli

@@ -5,6 +5,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/library_output.h"
+#include "cli/model_text.h"
 #include "cli/number_list.h"
 #include "cli/stop_signals.h"
 #include "gateway/gateway.h"
@@ -17,13 +18,6 @@
 namespace tessela::cli {
 
 namespace {
-
-io::MatVersion matVersion(const std::string& text) {
-  if (text == "5") return io::MatVersion::v5;
-  if (text == "7") return io::MatVersion::v7;
-  if (text == "7.3") return io::MatVersion::v73;
-  throw UsageError("--mat-version: give 5, 7 or 7.3, not '" + text + "'");
-}
 
 // The options record holds only what was asked for; the driver completes the rest.
 Array optionsRecord(const ConvertOptions& o) {
@@ -49,6 +43,10 @@ Array optionsRecord(const ConvertOptions& o) {
   }
   if (o.merge) options.setField(optionMerge, Array::text(*o.merge));
   if (o.gaps) options.setField(optionGaps, Array::text(*o.gaps));
+  if (o.box) {
+    if (*o.box != boxModel) throw UsageError("--box: the only box is 'model' (the declared bounds), not '" + *o.box + "'");
+    options.setField(optionBox, Array::text(*o.box));
+  }
   if (o.threads) {
     try {
       options.setField(optionThreads, Array::scalar(parseNumber(*o.threads, "--threads")));
@@ -73,7 +71,7 @@ void addBoundOptions(CLI::App* cmd, std::optional<std::string>& xmax, std::optio
 
 CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& o) {
   CLI::App* cmd = app.add_subcommand("convert", "Convert an MLD model file into a PWA system");
-  cmd->add_option("MODEL", o.model, "MLD model: a MAT-file (v5, v7, v7.3) or a .json file")->required();
+  cmd->add_option("MODEL", o.model, "MLD model: a MAT-file (v5, v7, v7.3), a .json file or HYSDEL text (.hys)")->required();
   cmd->add_option("-o,--output", o.out, "Write the PWA system to OUT (.mat or .json)");
   addBoundOptions(cmd, o.xmax, o.umax, "(a number or a comma-separated vector)");
   cmd->add_option("--solver", o.solver, "Solver family of the options record: matlab (default) or nag");
@@ -90,6 +88,8 @@ CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& o) {
                   "Widest slab that --gaps close closes, relative to the box (default 1e-05)");
   cmd->add_option("--threads", o.threads,
                   "Threads of the exploration (default: the machine's cores; 1: sequential)");
+  cmd->add_option("--box", o.box, "'model': convert over the declared bounds of the model (S.xl ... S.uu)");
+  addModelTextOptions(cmd, o.text);
   cmd->add_option("--var", o.var, "Variable (MAT) or top-level field (JSON) holding the model");
   cmd->add_option("--plot", o.plot, "Also draw the partition into this SVG file");
   cmd->add_option("--check", o.checkSamples, "Also run the sampling check with N points");
@@ -119,7 +119,7 @@ int runConvert(const ConvertOptions& o) {
     check->gapWidth = o.gapwidth ? gapWidthOption(*o.gapwidth) : gapWidthDefault;
   const Array options = optionsRecord(o);
 
-  const Array S = readingFile(o.model, [&] { return io::readModelRecord(o.model, o.var); });
+  const Array S = modelRecord(o.model, o.var, o.text);
   const MldSystem mld = io::checkModel(S, o.model);
 
   LibraryOutput text(std::cout, std::cerr, o.quiet, isatty(2) && (o.quiet || !isatty(1)));
@@ -153,7 +153,7 @@ int runConvert(const ConvertOptions& o) {
   // The box the conversion covered, whether or not its rows were appended.
   const Vector fallback = Vector::Constant(1, defaultBound);
   const PwaDimensions dims{mld.nx, mld.nxr, mld.nxb, mld.nu, mld.nur, mld.nub};
-  const Box box = boxFromBounds(dims, xmax ? *xmax : fallback, umax ? *umax : fallback);
+  const Box box = o.box ? declaredBox(S, dims) : boxFromBounds(dims, xmax ? *xmax : fallback, umax ? *umax : fallback);
   if (!o.plot.empty()) writePlot(o.plot, P, box, {});
   if (check) return runSamplingCheck(host, mld, P, box, *check);
   return 0;

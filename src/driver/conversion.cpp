@@ -17,8 +17,8 @@ constexpr double binaryBoundMargin = 0.1;
 
 // Appends x <= xmax, -x <= -xmin, u <= umax, -u <= -umin to every region, each binary
 // component bounded to [-0.1, 1.1].
-void appendBoundRows(PwaSystem& P, const PwaDimensions& d, Vector xmax, Vector umax) {
-  Vector xmin = -xmax, umin = -umax;
+void appendBoundRows(PwaSystem& P, const PwaDimensions& d, const BoxBounds& box) {
+  Vector xmax = box.xhi, umax = box.uhi, xmin = box.xlo, umin = box.ulo;
   xmax.segment(d.nxr, d.nxb).setConstant(1 + binaryBoundMargin);
   xmin.segment(d.nxr, d.nxb).setConstant(0 - binaryBoundMargin);
   umax.segment(d.nur, d.nub).setConstant(1 + binaryBoundMargin);
@@ -59,12 +59,18 @@ PwaSystem mergeRegions(Context& ctx, PwaSystem P, const ConversionOptions& optio
 
 Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const Vector& crb,
                     const Array& options, Vector xmax, Vector umax, const Array& tstart) {
+  BoxBounds box{-xmax, std::move(xmax), -umax, std::move(umax)};
+  return runConversion(ctx, S, crA, crb, options, box, tstart);
+}
+
+Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const Vector& crb,
+                    const Array& options, const BoxBounds& box, const Array& tstart) {
   checkOptions(ctx, options);
   const ConversionOptions opts = readOptions(options);
   requireModeSearchSolver(opts.solver);
-  if (xmax.size() != S.nx || umax.size() != S.nu)
-    throw Error(format(text::boundSizes, static_cast<int>(xmax.size()),
-                       static_cast<int>(umax.size()), S.nx, S.nu));
+  if (box.xhi.size() != S.nx || box.uhi.size() != S.nu)
+    throw Error(format(text::boundSizes, static_cast<int>(box.xhi.size()),
+                       static_cast<int>(box.uhi.size()), S.nx, S.nu));
 
   PwaSystem P = mipmain(ctx, PwaSystem{}, S, crA, crb, opts);
 
@@ -92,7 +98,7 @@ Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const V
   P = mergeRegions(ctx, std::move(P), opts);
   if (options.isStruct() && options.hasField(optionBounds) &&
       options.field(optionBounds).truth())
-    appendBoundRows(P, d, std::move(xmax), std::move(umax));
+    appendBoundRows(P, d, box);
 
   ctx.display(format(text::reportTime, tot_time));
   ctx.display(format(text::reportMilps,

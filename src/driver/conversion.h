@@ -2,6 +2,7 @@
 // merge loop, the bound rows and the report.
 #pragma once
 
+#include "driver/model_box.h"
 #include "explore/options.h"
 #include "hostapi/context.h"
 #include "model/mld.h"
@@ -22,5 +23,8 @@ PwaSystem mergeRegions(Context& ctx, PwaSystem P, const ConversionOptions& optio
 // operating box and `tstart` the clock reading of the first half. Returns the PWA record.
 Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const Vector& crb,
                     const Array& options, Vector xmax, Vector umax, const Array& tstart);
+// The same over a box with lower bounds of its own (options.box = "model").
+Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const Vector& crb,
+                    const Array& options, const BoxBounds& box, const Array& tstart);
 
 }  // namespace tessela

@@ -126,6 +126,12 @@ Vector boundColumn(Context& ctx, const Array* given, int count, std::string_view
   return v;
 }
 
+OperatingBox operatingBox(const Vector& xlo, const Vector& xhi, const Vector& ulo, const Vector& uhi) {
+  OperatingBox box = operatingBox(xhi, uhi);
+  box.crb.tail(xlo.size() + ulo.size()) << -xlo, -ulo;
+  return box;
+}
+
 OperatingBox operatingBox(const Vector& xmax, const Vector& umax) {
   const Index nxu = xmax.size() + umax.size();
   OperatingBox box;

@@ -35,5 +35,7 @@ struct OperatingBox {
   Vector crb;
 };
 OperatingBox operatingBox(const Vector& xmax, const Vector& umax);
+// The box xlo <= x <= xhi, ulo <= u <= uhi in the same row order: upper bounds, then lower.
+OperatingBox operatingBox(const Vector& xlo, const Vector& xhi, const Vector& ulo, const Vector& uhi);
 
 }  // namespace tessela

@@ -48,6 +48,13 @@ inline constexpr const char* globalNotFlag =
 inline constexpr const char* boundNotPositive =
     "The bound %s holds %s; where a bound is zero or negative the box has no interior and no "
     "region is found.";
+// %s: the components, as "x1 in [10, 30]", joined by commas.
+inline constexpr const char* beyondDeclaredBounds =
+    "The box reaches beyond the declared bounds of %s: there the MLD may be infeasible, and "
+    "that part of the box then stays uncovered.";
+inline constexpr const char* optionBoxValue =
+    "options.box must be \"model\" (the box of the declared bounds S.xl, S.xu, S.ul, S.uu), "
+    "not %s.";
 inline constexpr const char* optionThreadsNotCount =
     "options.threads must be a positive whole number, not %s.";
 // A thread count above the machine's limit (%s: the count, %d: the limit, %d: per core).
@@ -182,6 +189,10 @@ inline constexpr std::array<std::string_view, 17> pwaFields = {
 inline constexpr std::array<std::string_view, 18> mldFields = {
     "nx", "nxr", "nxb", "nu", "nur", "nub", "nd", "nz", "ne",
     "A", "B1", "B2", "B3", "E1", "E2", "E3", "E4", "E5"};
+// The declared bounds a model may carry beside them, which options.box = "model" reads.
+inline constexpr std::array<std::string_view, 22> modelFileFields = {
+    "nx", "nxr", "nxb", "nu", "nur", "nub", "nd", "nz", "ne", "A", "B1",
+    "B2", "B3", "E1", "E2", "E3", "E4", "E5", "xl", "xu", "ul", "uu"};
 inline constexpr std::string_view solverMatlab = "matlab";
 inline constexpr std::string_view solverNag = "nag";
 inline constexpr std::string_view solverCplex = "cplex";
@@ -201,6 +212,9 @@ inline constexpr std::string_view optionBounds = "bounds";
 inline constexpr std::string_view optionTighteps = "tighteps";
 inline constexpr std::string_view optionQuiet = "quiet";
 inline constexpr std::string_view optionThreads = "threads";
+// options.box = "model": the operating box of the record's declared bounds.
+inline constexpr std::string_view optionBox = "box";
+inline constexpr std::string_view boxModel = "model";
 inline constexpr double verboseDefault = 0;
 inline constexpr double boundsDefault = 1;
 inline constexpr double tightepsDefault = 1e-6;
@@ -215,9 +229,10 @@ inline constexpr std::string_view optionGaps = "gaps";
 inline constexpr std::string_view optionGapWidth = "gapwidth";
 inline constexpr double gapWidthDefault = 1e-5;
 // Every field of the options record that the library reads; any other draws a warning.
-inline constexpr std::array<std::string_view, 11> optionFields = {
-    optionSolver,    optionVerbose, optionBounds, optionTighteps, optionQuiet, optionMerge,
-    optionMergeNodes, optionMergeTime, optionThreads, optionGaps,    optionGapWidth};
+inline constexpr std::array<std::string_view, 12> optionFields = {
+    optionSolver,     optionVerbose,   optionBounds,  optionTighteps, optionQuiet,
+    optionMerge,      optionMergeNodes, optionMergeTime, optionThreads, optionGaps,
+    optionGapWidth,   optionBox};
 inline constexpr double defaultBound = 10000;
 
 // The seven host globals, in the order of the global table.

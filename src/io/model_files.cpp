@@ -67,7 +67,7 @@ Json onlyFields(const Json& j, const auto& fields) {
 }
 
 // The record at the top-level field `key`, or the whole object when `key` is empty; of a
-// model only the MLD fields are read.
+// model only the MLD fields and the declared bounds are read.
 Array readJsonRecord(const std::string& path, const std::string& key, const std::string& root,
                      bool model) {
   const Json j = readJsonFile(path);
@@ -76,7 +76,7 @@ Array readJsonRecord(const std::string& path, const std::string& key, const std:
   const Json& record = key.empty() ? j : j.at(key);
   if (!record.is_object())
     throw Error(path + ": the top-level field \"" + key + "\" must be an object");
-  return arrayFromJson(model ? onlyFields(record, text::mldFields) : record, root);
+  return arrayFromJson(model ? onlyFields(record, text::modelFileFields) : record, root);
 }
 
 Array withFileName(const std::string& path, const auto& read) {
@@ -194,6 +194,17 @@ void writeVariables(const std::string& path, const std::vector<std::pair<std::st
       throw Error(msg);
     }
   });
+}
+
+void writeModelRecord(const std::string& path, const Array& S, MatVersion version) {
+  if (formatOf(path) == FileFormat::Mat) return writeVariables(path, {{"S", S}}, version);
+  std::string text;
+  try {
+    text = formatJson(arrayToJson(S, "S"));
+  } catch (const Error& e) {
+    throw Error(path + ": " + e.what());
+  }
+  replaceFileWithText(path, text);
 }
 
 }  // namespace tessela::io

@@ -48,6 +48,10 @@ void writeResult(const std::string& path, const ConversionResult& result,
 void writeVariables(const std::string& path, const std::vector<std::pair<std::string, Array>>& vars,
                     MatVersion version = MatVersion::v7);
 
+// Writes an MLD record as a model file that readModelRecord reads back: JSON, the record
+// itself; MAT, the variable S. An existing file is replaced only by a complete one.
+void writeModelRecord(const std::string& path, const Array& S, MatVersion version = MatVersion::v7);
+
 // Reads a whole file as text; a missing or unreadable file is an error naming it.
 std::string readTextFile(const std::string& path);
 

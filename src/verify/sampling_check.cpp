@@ -216,13 +216,23 @@ SamplingReport checkSampling(Context& ctx, const MldSystem& S, const PwaSystem& 
     throw Error("The PWA system has " + sizes(*P.dims) + " but the model has " + sizes(d) + ".");
   }
   checkPwa(P, d);
+  if ((options.xmin.size() != 0 && options.xmin.size() != S.nx) ||
+      (options.umin.size() != 0 && options.umin.size() != S.nu))
+    throw Error("The lower ends of the sampled box must have nx and nu entries.");
   std::mt19937_64 gen(options.seed);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   std::bernoulli_distribution bit(0.5);
-  auto draw = [&](const Vector& bound, int nreal) {
+  auto draw = [&](const Vector& bound, const Vector& lower, int nreal) {
     Vector v(bound.size());
-    for (Index k = 0; k < v.size(); ++k)
-      v(k) = k < nreal ? bound(k) * unit(gen) : (bit(gen) ? 1.0 : 0.0);
+    for (Index k = 0; k < v.size(); ++k) {
+      if (k >= nreal) {
+        v(k) = bit(gen) ? 1.0 : 0.0;
+      } else if (lower.size() == 0) {
+        v(k) = bound(k) * unit(gen);
+      } else {
+        v(k) = lower(k) + (bound(k) - lower(k)) * (unit(gen) + 1) / 2;
+      }
+    }
     return v;
   };
 
@@ -232,7 +242,7 @@ SamplingReport checkSampling(Context& ctx, const MldSystem& S, const PwaSystem& 
   half << xmax, umax;
   PointJudge judge(ctx, S, P, options, half, rep);
   for (int s = 0; s < options.samples; ++s) {
-    const Vector x = draw(xmax, S.nxr), u = draw(umax, S.nur);
+    const Vector x = draw(xmax, options.xmin, S.nxr), u = draw(umax, options.umin, S.nur);
     judge.judge(x, u);
   }
   return rep;

@@ -22,6 +22,8 @@ struct SamplingOptions {
   // Next states agree when they differ by at most tol * (1 + |value|) in every component.
   double stateTol = 1e-6;
   std::string solver{"matlab"};  // name handed to miqp3_naf
+  // Lower ends of the box of the real components; empty: -xmax and -umax.
+  Vector xmin, umin;
   int maxFailuresListed = 10;
   // A check that judged fewer points than this (or than it drew, if it drew fewer) is
   // inconclusive: it has not looked at the record.

@@ -288,7 +288,7 @@ TEST_F(ConversionTest, FieldsThatAreNoOptionAreWarnedAboutAndChangeNothing) {
   EXPECT_TRUE(convert(S, vec({10, 10}), vec({1})) == plain);
   const std::string warning =
       " is not an option of tessela and is ignored; the options are solver, verbose, bounds, "
-      "tighteps, quiet, merge, mergenodes, mergetime, threads, gaps and gapwidth.\n";
+      "tighteps, quiet, merge, mergenodes, mergetime, threads, gaps, gapwidth and box.\n";
   EXPECT_EQ(std::regex_replace(takeOutput(), timing, ""),
             "Warning: The field options.verbos" + warning + "Warning: The field options.mine" +
                 warning + plainText);
