@@ -90,8 +90,9 @@ Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const V
   P.dims = d;
 
   if (opts.gaps == text::gapsClose) {
-    Vector half(xmax.size() + umax.size());
-    half << xmax, umax;
+    // Half the box's widths: xmax and umax themselves for the symmetric box.
+    Vector half(box.xhi.size() + box.uhi.size());
+    half << (box.xhi - box.xlo) / 2, (box.uhi - box.ulo) / 2;
     const GapClosing closed = closeGaps(ctx, S, P, half, opts);
     ctx.display(format(text::gapsReport, opts.gapwidth, closed.moved, closed.refused));
   }

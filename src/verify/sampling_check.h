@@ -23,7 +23,7 @@ struct SamplingOptions {
   double stateTol = 1e-6;
   std::string solver{"matlab"};  // name handed to miqp3_naf
   // Lower ends of the box of the real components; empty: -xmax and -umax.
-  Vector xmin, umin;
+  Vector xmin = {}, umin = {};
   int maxFailuresListed = 10;
   // A check that judged fewer points than this (or than it drew, if it drew fewer) is
   // inconclusive: it has not looked at the record.
