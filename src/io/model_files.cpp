@@ -163,13 +163,13 @@ void writeVariables(const std::string& path, const std::vector<std::pair<std::st
   if (formatOf(path) == FileFormat::Json) {
     // A name given twice keeps its first place and its last value, as in a JSON object.
     std::vector<std::pair<std::string, Array>> distinct;
-    for (const auto& [name, value] : vars) {
+    for (const auto& var : vars) {
       auto same = std::find_if(distinct.begin(), distinct.end(),
-                               [&](const auto& v) { return v.first == name; });
+                               [&](const auto& v) { return v.first == var.first; });
       if (same == distinct.end())
-        distinct.emplace_back(name, value);
+        distinct.push_back(var);
       else
-        same->second = value;
+        same->second = var.second;
     }
     try {
       for (const auto& [name, value] : vars) requireJsonForm(value, name);
