@@ -300,23 +300,6 @@ function v = repeated(v, n, name)
   end
 end
 
-% The box of the rows [I 0; -I 0; 0 I; 0 -I] that tessela appends to every region.
-function [ok, lo, hi] = bound_rows_box(P)
-  nx = P.nx;  nu = P.nu;  N = nx + nu;
-  lo = [];  hi = [];
-  ok = P.n > 0;
-  E = [eye(nx) zeros(nx, nu); -eye(nx) zeros(nx, nu); zeros(nu, nx) eye(nu); zeros(nu, nx) -eye(nu)];
-  for r = 1:P.n
-    H = [P.Hx{r} P.Hu{r}];
-    ok = ok && rows(H) >= 2 * N && columns(H) == N && isequal(H(end-2*N+1:end, :), E);
-  end
-  if ok
-    K = P.K{1}(end-2*N+1:end);
-    hi = [K(1:nx); K(2*nx+1:2*nx+nu)]';
-    lo = -[K(nx+1:2*nx); K(2*nx+nu+1:end)]';
-  end
-end
-
 function ax = plot_axes(given, names, binary)
   N = numel(names);
   if isempty(given)
@@ -537,48 +520,6 @@ function A = polyarea_(poly)
   end
   x = poly(:, 1);  y = poly(:, 2);
   A = abs(sum(x .* y([2:end 1]) - x([2:end 1]) .* y)) / 2;
-end
-
-% Regions whose A, B, f, AL, BL, fL agree within a relative 1e-9 share a class, numbered in
-% order of first appearance: each new class takes every later region that matches its first
-% region, field by field, compared with all of them at once.
-function cls = dynamics_classes(P)
-  cls = zeros(1, P.n);
-  fields = {'A', 'B', 'f', 'AL', 'BL', 'fL'};
-  V = cell(1, numel(fields));
-  M = cell(1, numel(fields));
-  sizes = zeros(P.n, 0);
-  for k = 1:numel(fields)
-    c = P.(fields{k});
-    sizes = [sizes cell2mat(cellfun(@size, c(:), 'UniformOutput', false))];
-    n = cellfun(@numel, c(:));
-    if any(n ~= n(1))
-      V{k} = [];   % sizes differ: the size test below tells the regions apart
-    else
-      V{k} = reshape(cell2mat(cellfun(@(a) a(:)', c(:), 'UniformOutput', false)), P.n, n(1));
-    end
-    M{k} = max([abs(V{k}) zeros(rows(V{k}), 1)], [], 2);
-  end
-  next = 0;
-  for r = 1:P.n
-    if cls(r) ~= 0
-      continue;
-    end
-    next = next + 1;
-    same = (cls == 0) & all(sizes == sizes(r, :), 2)';
-    for k = 1:numel(fields)
-      if isempty(V{k})
-        for s = find(same)
-          a = P.(fields{k}){r};  b = P.(fields{k}){s};
-          same(s) = isempty(a) || max(abs(a(:) - b(:))) <= 1e-9 * (1 + max(max(abs(a(:))), max(abs(b(:)))));
-        end
-      elseif columns(V{k}) > 0
-        gap = max(abs(V{k} - V{k}(r, :)), [], 2);
-        same = same & (gap <= 1e-9 * (1 + max(M{k}, M{k}(r))))';
-      end
-    end
-    cls(same) = next;
-  end
 end
 
 function label = dynamics_label(c, classes, drawn)

@@ -54,6 +54,10 @@ struct SimulateOptions {
   std::optional<std::string> steps;
 };
 
+struct InfoOptions {
+  std::string file, var;
+};
+
 // --xmax and --umax of a command; `purpose` ends their help text ("for the plotted box").
 void addBoundOptions(CLI::App* cmd, std::optional<std::string>& xmax, std::optional<std::string>& umax,
                      const std::string& purpose);
@@ -63,11 +67,13 @@ CLI::App* addPlotCommand(CLI::App& app, PlotOptions& o);
 CLI::App* addCheckCommand(CLI::App& app, CheckOptions& o);
 CLI::App* addSimulateCommand(CLI::App& app, SimulateOptions& o);
 CLI::App* addCompileCommand(CLI::App& app, CompileOptions& o);
+CLI::App* addInfoCommand(CLI::App& app, InfoOptions& o);
 
 int runConvert(const ConvertOptions& o);
 int runPlot(const PlotOptions& o);
 int runCheck(const CheckOptions& o);
 int runSimulate(const SimulateOptions& o);
 int runCompile(const CompileOptions& o);
+int runInfo(const InfoOptions& o);
 
 }  // namespace tessela::cli

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::string_view commandNames[] = {"convert", "compile", "plot", "check", "simulate"};
+constexpr std::string_view commandNames[] = {"convert", "compile", "plot", "check", "simulate", "info"};
 
 // CLI11's messages in plain words where its own are cryptic; the others as they are.
 std::string plainMessage(const CLI::Error& e) {
@@ -53,17 +53,19 @@ int run(int argc, char** argv) {
   CheckOptions check;
   SimulateOptions simulate;
   CompileOptions compile;
+  InfoOptions info;
   CLI::App* convertCmd = addConvertCommand(app, convert);
   CLI::App* plotCmd = addPlotCommand(app, plot);
   CLI::App* checkCmd = addCheckCommand(app, check);
   CLI::App* simulateCmd = addSimulateCommand(app, simulate);
   CLI::App* compileCmd = addCompileCommand(app, compile);
+  CLI::App* infoCmd = addInfoCommand(app, info);
   if (argc > 1 && argv[1][0] != '-') {
     const std::string_view word = argv[1];
     bool known = false;
     for (std::string_view name : commandNames) known = known || word == name;
     if (!known) {
-      std::cerr << "tessela: unknown command '" << word << "' (the commands are convert, compile, plot, check and simulate)\n"
+      std::cerr << "tessela: unknown command '" << word << "' (the commands are convert, compile, plot, check, simulate and info)\n"
                 << "Run with --help for more information.\n";
       return 2;
     }
@@ -81,6 +83,7 @@ int run(int argc, char** argv) {
     if (checkCmd->parsed()) return runCheck(check);
     if (simulateCmd->parsed()) return runSimulate(simulate);
     if (compileCmd->parsed()) return runCompile(compile);
+    if (infoCmd->parsed()) return runInfo(info);
   } catch (const UsageError& e) {
     std::cerr << "tessela: " << e.what() << "\nRun with --help for more information.\n";
     return 2;

@@ -12,6 +12,7 @@
 
 #include "cli/plot_colours.h"
 #include "cli/region_slice.h"
+#include "cli/summary.h"
 #include "gateway/gateway.h"
 #include "hostapi/constants.h"
 #include "hostapi/error.h"
@@ -19,6 +20,7 @@
 #include "python/python_host.h"
 #include "python/values.h"
 #include "simulate/step_text.h"
+#include "tessela/version.h"
 #include "verify/sampling_check.h"
 
 namespace py = pybind11;
@@ -206,6 +208,15 @@ PYBIND11_MODULE(_tessela, m) {
   m.def("mld_step", &mldStepOf);
   m.def("mld_simulate", &mldSimulateOf);
   m.def("slice_region", &sliceRegion);
+  m.def("pwa_summary", [](const py::dict& P) {
+    const PwaSystem pwa = pwaFromDict(P);
+    std::ostringstream unused;
+    EmbeddedHost host(unused);
+    Context ctx(host);
+    return cli::pwaSummary(ctx, pwa);
+  });
+  m.def("mld_summary", [](const py::dict& S) { return cli::mldSummary(mldFromArray(toArray(S, "S"))); });
+  m.def("version", [] { return std::string(TESSELA_VERSION); });
   m.def("plot_palette", &cli::plotPalette);
   m.def("palette_colour", &cli::paletteColour);
   // Palette index of every dynamics class; pieces: a list (per region) of lists of k-by-2 arrays.

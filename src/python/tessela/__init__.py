@@ -13,12 +13,15 @@
 See help(tessela.convert) and docs/python.md.
 """
 
+from tessela import _tessela
 from tessela._errors import BoundsWarning, Error, TesselaWarning
 from tessela._model import MldSystem
 from tessela._pwa import Box, PwaSystem, Region
 from tessela._api import CheckReport, check, convert, read_model, read_pwa, write
 from tessela._simulate import (MldInfeasible, MldNotWellPosed, MldStep, MldTrajectory, mld_simulate,
                                mld_step)
+
+__version__: str = _tessela.version()
 
 __all__ = ["BoundsWarning", "Box", "CheckReport", "Error", "MldInfeasible", "MldNotWellPosed",
            "MldStep", "MldSystem", "MldTrajectory", "PwaSystem", "Region", "TesselaWarning",

@@ -92,6 +92,15 @@ class PwaSystem:
         return (f"PwaSystem(n={self.n}, nx={self.nx} (nxr={self.nxr}, nxb={self.nxb}), "
                 f"nu={self.nu} (nur={self.nur}, nub={self.nub}){counters})")
 
+    def summary(self) -> str:
+        """What the system holds, in a few lines (the text of `tessela info`): regions, distinct
+        dynamics, modes, the box, rows per region, the largest and the smallest region by
+        the Chebyshev radius of their real coordinates. print(P) prints it."""
+        return _tessela.pwa_summary(self.record())
+
+    def __str__(self) -> str:
+        return self.summary().rstrip("\n")
+
     def __iter__(self) -> Iterator[Region]:
         return iter(self.regions)
 
