@@ -205,8 +205,13 @@ std::string textOf(const matvar_t* v, std::size_t count, const std::string& wher
   return s;
 }
 
-Array fromMatvar(matvar_t* v, const std::string& where) {
+// `depth`: the cells and structs `v` lies in. The v5 layout check refuses deeper files before
+// matio reads them; this holds the same limit for v7.3 files, which matio reads from HDF5.
+Array fromMatvar(matvar_t* v, const std::string& where, int depth = 0) {
   if (!v) return Array();
+  if (depth > maxNesting)
+    fail(where.substr(0, where.find_first_of("{(.")),
+         "nests cells or structs deeper than " + std::to_string(maxNesting) + " levels");
   if (v->rank < 0 || (v->rank > 0 && !v->dims)) fail(where, "has no dimensions");
   if (v->rank > 2)
     for (int k = 2; k < v->rank; ++k)
@@ -227,7 +232,7 @@ Array fromMatvar(matvar_t* v, const std::string& where) {
       Array c = Array::cell(rows, cols);
       for (std::size_t k = 0; k < count; ++k)
         c.setCell(k, fromMatvar(Mat_VarGetCell(v, static_cast<int>(k)),
-                                where + "{" + std::to_string(k + 1) + "}"));
+                                where + "{" + std::to_string(k + 1) + "}", depth + 1));
       return c;
     }
     case MAT_C_STRUCT: {
@@ -244,7 +249,8 @@ Array fromMatvar(matvar_t* v, const std::string& where) {
         for (unsigned f = 0; f < nfields; ++f) {
           const std::string fieldWhere =
               (count == 1 ? where : where + "(" + std::to_string(k + 1) + ")") + "." + fields[f];
-          r.setField(fields[f], fromMatvar(Mat_VarGetStructFieldByIndex(v, f, k), fieldWhere), k);
+          r.setField(fields[f],
+                     fromMatvar(Mat_VarGetStructFieldByIndex(v, f, k), fieldWhere, depth + 1), k);
         }
       return r;
     }

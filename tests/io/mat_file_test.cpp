@@ -325,6 +325,8 @@ TEST_F(MatFileTest, DamagedFilesAreRefusedBeforeTheyAreRead) {
        [](const std::string& f) { writeMatFile(f, {{"S", nestedCells(maxNesting + 1)}}, MatVersion::v5); }},
       {"deep-65-v7.mat", "nests cells or structs deeper than 64 levels",
        [](const std::string& f) { writeMatFile(f, {{"S", nestedCells(maxNesting + 1)}}, MatVersion::v7); }},
+      {"deep-65-v73.mat", "nests cells or structs deeper than 64 levels",
+       [](const std::string& f) { writeMatFile(f, {{"S", nestedCells(maxNesting + 1)}}, MatVersion::v73); }},
       {"deep-v5.mat", "nests cells or structs deeper than 64 levels",
        [](const std::string& f) { writeMatFile(f, {{"S", nestedCells(100)}}, MatVersion::v5); }},
       {"deep-v7.mat", "nests cells or structs deeper than 64 levels",
@@ -344,9 +346,10 @@ TEST_F(MatFileTest, DamagedFilesAreRefusedBeforeTheyAreRead) {
     }
   }
   // Nesting up to the limit reads back, and so does a sparse entry in the last row.
-  for (MatVersion v : {MatVersion::v5, MatVersion::v7}) {
+  for (MatVersion v : {MatVersion::v5, MatVersion::v7, MatVersion::v73}) {
     writeMatFile(path("deep-ok.mat"), {{"S", nestedCells(maxNesting)}}, v);
     EXPECT_TRUE(readMatVariable(path("deep-ok.mat"), "S") == nestedCells(maxNesting));
+    if (v == MatVersion::v73) continue;
     writeSparse(path("sparse-ok.mat"), 1, v);
     EXPECT_TRUE(readMatVariable(path("sparse-ok.mat"), "S") == numbers(2, 2, {0, 7, 0, 0}));
   }
