@@ -36,6 +36,8 @@ struct Node {
   Vector logic;  // the piece's mode, set before its children exist
   std::atomic<bool> claimed{false};
   std::atomic<bool> dropped{false};
+  std::atomic<bool> counted{false};   // its results are among those held ahead of the commit
+  std::atomic<bool> computed{false};  // set last by the examination that claimed it
   Speculation spec;
   std::vector<Node*> children;  // complete when the examination is
   // Isolated: the nodes' groups outlive one another in any order.
@@ -64,8 +66,9 @@ class CommittedModes {
 class Exploration {
  public:
   Exploration(const MldSystem& S, const ConversionOptions& options, double lpsolver,
-              const WorkerSetup& setup)
-      : S_(S), options_(options), lpsolver_(lpsolver), setup_(setup) {}
+              const WorkerSetup& setup, int threads)
+      : S_(S), options_(options), lpsolver_(lpsolver), setup_(setup),
+        aheadLimit_(static_cast<long>(aheadPerThread()) * threads) {}
   Exploration(const Exploration&) = delete;
   Exploration& operator=(const Exploration&) = delete;
   // Stops what is still speculated and waits for every task.
@@ -77,6 +80,9 @@ class Exploration {
   Node& newNode(RestRegion piece, Node* parent);
   void spawnChildren(Node& n, std::vector<RestRegion> pieces);
   void run(Node& n);
+  void resumeDeferred();
+  void uncount(Node& n);
+  void release(Node& n);
   void compute(Node& n);
   bool dropped(const Node& n) const;
   bool certainlyKnown(const Node& n, const Vector& logic) const;
@@ -90,6 +96,13 @@ class Exploration {
   const double lpsolver_;
   const WorkerSetup setup_;
   std::atomic<bool> abandoned_{false};
+  // Examinations done ahead of the commit hold their results until it comes; past a bound a
+  // worker leaves a piece for later (or for the calling thread), so that memory stays near
+  // that of the regions committed.
+  const long aheadLimit_;
+  std::atomic<long> ahead_{0};
+  std::mutex deferredMutex_;
+  std::vector<Node*> deferred_;
   CommittedModes committed_;
   ModeIndex known_;  // the modes of the regions stored, for the commits' known-mode test
   std::mutex nodesMutex_;
@@ -135,7 +148,43 @@ void Exploration::spawnChildren(Node& n, std::vector<RestRegion> pieces) {
 }
 
 void Exploration::run(Node& n) {
+  if (ahead_.load(std::memory_order_relaxed) >= aheadLimit_) {
+    std::lock_guard lock(deferredMutex_);
+    deferred_.push_back(&n);
+    return;
+  }
   if (!n.claimed.exchange(true)) compute(n);
+}
+
+// Hands the pieces left for later back to the workers once the commit has caught up; a piece
+// the calling thread has examined meanwhile is claimed and skipped.
+void Exploration::resumeDeferred() {
+  if (ahead_.load(std::memory_order_relaxed) > aheadLimit_ / 2 || abandoned_) return;
+  std::vector<Node*> resumed;
+  {
+    std::lock_guard lock(deferredMutex_);
+    resumed.swap(deferred_);
+  }
+  for (Node* n : resumed)
+    if (!n->claimed.load()) n->group.run([this, n] { run(*n); });
+}
+
+void Exploration::uncount(Node& n) {
+  if (n.counted.exchange(false)) --ahead_;
+}
+
+// Frees what the examinations below a dropped piece hold: none of them will be committed. A
+// descendant still being examined frees its own results when it ends.
+void Exploration::release(Node& n) {
+  std::vector<Node*> stack(n.children.begin(), n.children.end());
+  while (!stack.empty()) {
+    Node* d = stack.back();
+    stack.pop_back();
+    if (!d->computed.load(std::memory_order_acquire)) continue;
+    uncount(*d);
+    d->spec = Speculation{};
+    stack.insert(stack.end(), d->children.begin(), d->children.end());
+  }
 }
 
 bool Exploration::dropped(const Node& n) const {
@@ -153,6 +202,19 @@ bool Exploration::certainlyKnown(const Node& n, const Vector& logic) const {
 }
 
 void Exploration::compute(Node& n) {
+  // Last of all, after the children exist: a piece dropped meanwhile gives up its results.
+  struct Done {
+    Exploration& e;
+    Node& n;
+    ~Done() {
+      if (e.dropped(n)) {
+        e.uncount(n);
+        n.spec = Speculation{};
+        n.piece = RestRegion{};
+      }
+      n.computed.store(true, std::memory_order_release);
+    }
+  } done{*this, n};
   if (abandoned_ || dropped(n)) return;
   Speculation& s = n.spec;
   std::vector<RestRegion> pieces;
@@ -181,6 +243,8 @@ void Exploration::compute(Node& n) {
       s.rest.error = std::current_exception();
     }
     s.restDone = true;
+    n.counted = true;
+    ++ahead_;
     // The commit reads neither the piece nor the mode region's rows once the rest is done.
     n.piece = RestRegion{};
     s.found->region.newCRA = Matrix();
@@ -221,12 +285,14 @@ std::vector<Node*> Exploration::examineHere(Context& ctx, PwaSystem& P, Node& n)
 std::vector<Node*> Exploration::commit(Context& ctx, PwaSystem& P, Node& n) {
   beginExamination(ctx, P);
   Speculation s = std::move(n.spec);
+  uncount(n);
   if (s.needsHost) return examineHere(ctx, P, n);
   replay(ctx, s.mode);
   if (!s.found) return {};
   const bool known = known_.contains(s.found->logic);
   if (endsExamination(*s.found, known)) {
     n.dropped = true;
+    release(n);
     return {};
   }
   if (!known) store(P, *s.found);
@@ -256,6 +322,7 @@ PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, const Matrix& crA,
     else
       n->group.wait();
     const std::vector<Node*> next = commit(ctx, P, *n);
+    resumeDeferred();
     n->piece = RestRegion{};  // examined: only its mode and its children are read again
     for (auto it = next.rbegin(); it != next.rend(); ++it) pending.push_back(*it);
   }
@@ -314,7 +381,7 @@ PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S, const
   std::exception_ptr failure;
   arena.execute([&] {
     try {
-      Exploration exploration(S, options, lpsolver, setup);
+      Exploration exploration(S, options, lpsolver, setup, threads);
       P = exploration.commitAll(ctx, std::move(P), crA, crb);
     } catch (...) {
       failure = std::current_exception();
@@ -322,6 +389,11 @@ PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S, const
   });
   if (failure) std::rethrow_exception(failure);
   return P;
+}
+
+std::atomic<int>& aheadPerThread() {
+  static std::atomic<int> perThread{512};
+  return perThread;
 }
 
 int machineThreads() { return std::max(1, tbb::info::default_concurrency()); }

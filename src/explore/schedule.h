@@ -3,6 +3,8 @@
 // record and the counters are those of the sequential exploration.
 #pragma once
 
+#include <atomic>
+
 #include "explore/examination.h"
 #include "explore/worker_context.h"
 
@@ -14,6 +16,10 @@ namespace tessela {
 PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& crA,
                             const Vector& crb, const ConversionOptions& options,
                             double lpsolver, const WorkerSolvers& solvers, int threads);
+
+// The examinations a parallel exploration may hold ahead of its commit, per thread (512);
+// past that, the workers leave pieces for later. Results do not depend on it.
+std::atomic<int>& aheadPerThread();
 
 // The number of threads the machine offers this process.
 int machineThreads();

@@ -15,6 +15,7 @@
 #include "hostapi/error.h"
 #include "solver/glpk_solvers.h"
 #include "support/json_model.h"
+#include "support/models.h"
 #include "support/vectors.h"
 
 namespace tessela {
@@ -120,6 +121,26 @@ TEST(ParallelExploration, TextRecordCountersAndDrawsAreTheSequentialOnesForEvery
     for (int threads : threadCounts())
       EXPECT_EQ(explore(e, threads), sequential) << threads << " threads";
   }
+}
+
+// With almost nothing allowed ahead of the commit, the workers leave most pieces for later
+// and the pieces below dropped ones are released: still the sequential exploration.
+TEST(ParallelExploration, AShortSpeculationLeashChangesNothing) {
+  const testing::TestModel chain = testing::chain(5);
+  const Exploration cases[] = {
+      {exampleModel("tank_valve"), vec({10, 1, 1, 1})},
+      {chain.S, (Vector(6) << chain.xmax, chain.umax).finished()},
+  };
+  const int before = aheadPerThread();
+  for (int perThread : {0, 1}) {
+    aheadPerThread() = perThread;
+    for (const Exploration& e : cases) {
+      const Outcome sequential = explore(e, 1);
+      for (int threads : threadCounts())
+        EXPECT_EQ(explore(e, threads), sequential) << threads << " threads, " << perThread;
+    }
+  }
+  aheadPerThread() = before;
 }
 
 // A MILP solver that fails, with a message naming the centre, wherever the centre's entry k
