@@ -32,7 +32,7 @@ function [X, D, Z, problem] = tessela_mld_simulate(S, x0, U)
   if isstruct(S) && isfield(S, 'nu') && isequal(S.nu, 1) && isvector(U)
     U = U(:)';
   end
-  r = mld_entry('tessela_mld_simulate', nargout < 4, '__mld_simulate__', S, double(x0), double(U));
+  r = package_entry('tessela_mld_simulate', nargout < 4, '__mld_simulate__', S, double(x0), double(U));
   X = r.X;
   D = r.D;
   Z = r.Z;

@@ -34,7 +34,7 @@ function [xnext, delta, z, problem] = tessela_mld_step(S, x, u)
   if nargin < 3
     u = zeros(0, 1);
   end
-  r = mld_entry('tessela_mld_step', nargout < 4, '__mld_step__', S, double(x), double(u));
+  r = package_entry('tessela_mld_step', nargout < 4, '__mld_step__', S, double(x), double(u));
   xnext = r.next;
   delta = r.delta;
   z = r.z;

@@ -9,6 +9,7 @@
 #include "hostapi/context.h"
 #include "hostapi/error.h"
 #include "io/atomic_file.h"
+#include "verify/check_report.h"
 #include "verify/sampling_check.h"
 
 namespace tessela::cli {
@@ -196,22 +197,6 @@ void addCheckOptions(CLI::App* cmd, SamplingTexts& texts) {
                   "(default 20, at most the points drawn)");
 }
 
-namespace {
-
-// The verdict line and the exit status, worst finding first.
-std::pair<std::string, int> checkVerdict(const SamplingReport& r, bool tooMuchUncovered) {
-  if (r.wrongDynamics > 0) return {"FAILED (wrong dynamics)", 1};
-  if (r.conflictingOverlaps() > 0) return {"FAILED (regions with different dynamics overlap)", 1};
-  if (tooMuchUncovered) return {"FAILED (points in no region; see --max-uncovered)", 1};
-  if (r.tooFewJudged())
-    return {format("FAILED (too few points judged: %d, at least %d needed)", r.judged(), r.minJudged),
-            checkInconclusiveStatus};
-  if (r.passed()) return {"passed", 0};
-  return {"passed for the dynamics; see the faults above", 0};
-}
-
-}  // namespace
-
 int runSamplingCheck(Host& host, const MldSystem& S, const PwaSystem& P, const Box& box,
                      const CheckRequest& request) {
   if (P.dims && (P.dims->nx != S.nx || P.dims->nu != S.nu))
@@ -236,40 +221,13 @@ int runSamplingCheck(Host& host, const MldSystem& S, const PwaSystem& P, const B
     options.umin = box.lo.tail(S.nu);
   }
   const SamplingReport r = checkSampling(ctx, S, P, xmax, umax, options);
-  // Points near a region facet were skipped, so a gap here is a hole, not a slab.
-  const int feasible = r.judged();
-  const double uncovered = feasible > 0 ? static_cast<double>(r.coverageGaps) / feasible : 0.0;
-  const bool tooMuchUncovered = uncovered > request.maxUncovered;
-  std::cout << "Sampling check: " << r.drawn << " points (seed " << request.seed << ")\n"
-            << "  checked               " << r.checked << " (" << r.nearBoundary
-            << " near a region boundary skipped, MLD infeasible at " << r.mldInfeasible << ")\n"
-            << "  judged                " << feasible << " where the MLD is feasible (at least "
-            << r.minJudged << " needed)\n"
-            << "  coverage gaps         " << r.coverageGaps << "\n"
-            << "  uncovered share       " << format("%.4g", uncovered) << " of " << feasible
-            << " feasible points (at most " << format("%g", request.maxUncovered) << " allowed)\n"
-            << "  wrong dynamics        " << r.wrongDynamics << "\n"
-            << "  overlaps              " << r.overlaps;
-  if (r.overlapsSameDynamics > 0)
-    std::cout << " (" << r.overlapsSameDynamics << " with the same dynamics: a note, not a fault)";
-  std::cout << "\n"
-            << "  ambiguous             " << r.ambiguous << "\n"
-            << "  spurious              " << r.spurious << "\n";
-  if (request.gapWidth > 0)
-    std::cout << "  covered in gaps       " << r.coveredInGap
-              << " (where the model is infeasible, within the gap width)\n";
-  std::cout
-            << "  modes without region  " << r.modesWithoutRegion.size() << "\n";
-  for (const std::string& f : r.failures) std::cout << "  - " << f << "\n";
-  for (const std::string& n : r.notes) std::cout << "  note: " << n << "\n";
-  if (r.tooFewJudged())
-    std::cout << "  too few points judged: of " << r.drawn << " drawn, " << r.nearBoundary
-              << " lie near a region boundary and the MLD has no solution at " << r.mldInfeasible
-              << "; give the box the model holds in (--xmax, --umax) or draw more points "
-                 "(--samples)\n";
-  const auto [verdict, status] = checkVerdict(r, tooMuchUncovered);
-  std::cout << "Result: " << verdict << "\n";
-  return status;
+  CheckTerms terms;
+  terms.seed = request.seed;
+  terms.maxUncovered = request.maxUncovered;
+  terms.gapWidth = request.gapWidth;
+  const CheckOutcome outcome = checkOutcome(r, terms);
+  std::cout << outcome.text;
+  return outcome.status;
 }
 
 }  // namespace tessela::cli

@@ -16,6 +16,7 @@
 #include "io/mat_file.h"
 #include "model/mld.h"
 #include "model/pwa.h"
+#include "verify/check_report.h"
 
 namespace tessela::cli {
 
@@ -85,9 +86,6 @@ double gapWidthOption(const std::string& text);
 
 // The --seed, --max-uncovered and --min-judged options that convert and check share.
 void addCheckOptions(CLI::App* cmd, SamplingTexts& texts);
-
-// Exit status of a check that judged too few points to say anything (1 is a failed check).
-constexpr int checkInconclusiveStatus = 3;
 
 // Runs the sampling check and prints its report to stdout; returns the exit status: 1 when a
 // point has wrong dynamics, regions with different dynamics overlap or the uncovered share is

@@ -2,7 +2,9 @@
 
 #include "hostapi/error.h"
 #include "model/mld.h"
+#include "model/pwa.h"
 #include "simulate/step_text.h"
+#include "verify/check_report.h"
 
 namespace tessela::gateway {
 
@@ -58,12 +60,62 @@ std::vector<Array> mldSimulateEntry(Context& ctx, int, const std::vector<Array>&
   return {r};
 }
 
+// A number of the settings record, or its default when the field is absent or empty.
+double setting(const Array& settings, const char* name, double fallback) {
+  if (!settings.isStruct() || !settings.hasField(name) || settings.field(name).isEmpty()) return fallback;
+  const Array& v = settings.field(name);
+  if (!v.isNumeric() || !v.isScalar() || !v.allFinite())
+    throw Error(std::string(name) + " must be one finite number.");
+  return v.scalarValue();
+}
+
+Vector settingVector(const Array& settings, const char* name) {
+  if (!settings.isStruct() || !settings.hasField(name) || settings.field(name).isEmpty()) return Vector();
+  if (!settings.field(name).isNumeric()) throw Error(std::string(name) + " must be numeric.");
+  return settings.field(name).toColumn();
+}
+
+// S, P, settings (samples, seed, maxuncovered, minjudged, gapwidth, xmax, umax and, for a box
+// with lower ends of its own, xmin, umin) -> record with text, verdict and status: the tool's
+// check of P against S.
+std::vector<Array> checkEntry(Context& ctx, int, const std::vector<Array>& args) {
+  const MldSystem S = modelArg(args);
+  if (args.size() < 2) throw Error("Not enough input arguments: P is missing.");
+  const PwaSystem P = pwaFromArray(args[1]);
+  const Array settings = args.size() > 2 ? args[2] : Array::record();
+  SamplingOptions options;
+  options.samples = static_cast<int>(setting(settings, "samples", 500));
+  options.seed = static_cast<unsigned long>(setting(settings, "seed", 1));
+  options.minJudged = static_cast<int>(setting(settings, "minjudged", options.minJudged));
+  options.gapWidth = setting(settings, "gapwidth", 0);
+  options.xmin = settingVector(settings, "xmin");
+  options.umin = settingVector(settings, "umin");
+  if (options.samples < 1) throw Error("samples must be at least 1.");
+  const Vector xmax = settingVector(settings, "xmax"), umax = settingVector(settings, "umax");
+  const SamplingReport r = checkSampling(ctx, S, P, xmax, umax, options);
+  CheckTerms terms;
+  terms.seed = options.seed;
+  terms.maxUncovered = setting(settings, "maxuncovered", 0);
+  terms.gapWidth = options.gapWidth;
+  terms.boxSettings = "'xmax', 'umax'";
+  terms.samplesSetting = "'samples'";
+  terms.uncoveredSetting = "'maxuncovered'";
+  const CheckOutcome outcome = checkOutcome(r, terms);
+  Array out = Array::record();
+  out.setField("passed", Array::logical(outcome.status == 0 && r.passed()));
+  out.setField("status", Array::scalar(outcome.status));
+  out.setField("verdict", Array::text(outcome.verdict));
+  out.setField("text", Array::text(outcome.text));
+  return {out};
+}
+
 }  // namespace
 
 const std::vector<LocalEntry>& packageTable() {
   static const std::vector<LocalEntry> table = {
       {entry::mldStep, &mldStepEntry},
       {entry::mldSimulate, &mldSimulateEntry},
+      {entry::check, &checkEntry},
   };
   return table;
 }

@@ -14,6 +14,7 @@ namespace tessela::gateway {
 namespace entry {
 inline constexpr EntrySpec mldStep{"__mld_step__", 3, 1, "__mld_step__", 1, 1};
 inline constexpr EntrySpec mldSimulate{"__mld_simulate__", 3, 1, "__mld_simulate__", 1, 1};
+inline constexpr EntrySpec check{"__check__", 3, 1, "__check__", 1, 1};
 }  // namespace entry
 
 const std::vector<LocalEntry>& packageTable();

@@ -1,5 +1,5 @@
-function r = mld_entry(caller, strict, entry, varargin)
-% MLD_ENTRY  The record of the MEX file's package entry `entry` (tessela(entry, ...)); a
+function r = package_entry(caller, strict, entry, varargin)
+% PACKAGE_ENTRY  The record of the MEX file's package entry `entry` (tessela(entry, ...)); a
 % refusal is an error of `caller` (tessela:badInput). When `strict`, a point where the model
 % is infeasible or not well posed is an error too (tessela:infeasible, tessela:notWellPosed).
   try
