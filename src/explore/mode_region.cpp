@@ -44,11 +44,11 @@ void appendBinaryRows(Matrix& A, Vector& b, Index firstCol, const Vector& values
 }
 
 // The directions of z that the equality rows K3 leave free (orthonormal columns; the unit
-// vectors when no equality was found); none when K3 fixes z.
-Matrix freeDirections(const Matrix& K3, Index nz) {
+// vectors when no equality was found); none when K3 fixes z, which a K3 with no fewer rows than
+// z has entries does unless the division found it rank-deficient.
+Matrix freeDirections(const Matrix& K3, Index nz, bool rankDeficient) {
   if (K3.rows() == 0) return Matrix::Identity(nz, nz);
-  const Eigen::ColPivHouseholderQR<Matrix> fixes(K3);
-  if (fixes.rank() == nz) return Matrix(nz, 0);
+  if (K3.rows() >= nz && !rankDeficient) return Matrix(nz, 0);
   const Eigen::ColPivHouseholderQR<Matrix> qr(K3.transpose());
   const Matrix Q = qr.householderQ();
   return Q.rightCols(nz - qr.rank());
@@ -140,7 +140,7 @@ ModeRegion mode_region(Context& ctx, const MldSystem& S, const Mode& mode, const
   bxu = deleteRows(bxu, spent);
   formed = deleteRows(formed, spent);
   // A z that the equalities leave free is any z the rows allow: the region is where one exists.
-  const Matrix N = freeDirections(K3, nz);
+  const Matrix N = freeDirections(K3, nz, rankDeficient);
   if (N.cols() > 0) {
     const Matrix G = deleteRows(Matrix(S.E3 * N), spent);
     if (!G.isZero(0)) projectFreePart(G, Axu, bxu, formed);
