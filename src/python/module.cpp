@@ -20,6 +20,7 @@
 #include "python/python_host.h"
 #include "python/values.h"
 #include "simulate/step_text.h"
+#include "tessela/hysdel.h"
 #include "tessela/version.h"
 #include "verify/sampling_check.h"
 
@@ -185,6 +186,28 @@ cli::Polygon polygonOf(const Matrix& m) {
   return poly;
 }
 
+// The compiled model as a dict: the MLD record's fields (mldToDict), then the outputs, the
+// declared and computed bounds (+-inf where none), the names, name and eps.
+py::dict compileHysdelDict(const std::string& source, bool isText,
+                           const std::map<std::string, Matrix>& parameters, double eps) {
+  HysdelOptions options;
+  options.parameters = parameters;
+  options.eps = eps;
+  const HysdelModel m = isText ? compileHysdelText(source, options) : compileHysdel(source, options);
+  py::dict d = mldToDict(m.S);
+  d["ny"] = m.ny, d["nyr"] = m.nyr, d["nyb"] = m.nyb;
+  d["C"] = m.C, d["D1"] = m.D1, d["D2"] = m.D2, d["D3"] = m.D3, d["D5"] = m.D5;
+  d["xl"] = m.xl, d["xu"] = m.xu, d["ul"] = m.ul, d["uu"] = m.uu, d["yl"] = m.yl, d["yu"] = m.yu;
+  d["dl"] = m.dl, d["du"] = m.du, d["zl"] = m.zl, d["zu"] = m.zu;
+  py::dict names;
+  names["x"] = m.names.x, names["u"] = m.names.u, names["y"] = m.names.y;
+  names["d"] = m.names.d, names["z"] = m.names.z;
+  d["names"] = names;
+  d["name"] = m.name;
+  d["eps"] = m.eps;
+  return d;
+}
+
 }  // namespace
 
 }  // namespace tessela::python
@@ -203,6 +226,7 @@ PYBIND11_MODULE(_tessela, m) {
     return pwaToDict(io::readPwa(path, var));
   });
   m.def("write", &writeFile);
+  m.def("compile_hysdel", &compileHysdelDict);
   m.def("check", &check);
   m.def("box", &boxOf);
   m.def("mld_step", &mldStepOf);

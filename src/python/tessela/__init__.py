@@ -9,6 +9,8 @@
     tessela.write(P, "out.mat")
     report = tessela.check(S, P, samples=2000)
     X = tessela.mld_simulate(S, x0, U).X    # the MLD model itself, one MILP per step
+    M = tessela.compile("examples/thermostat.hys")   # HYSDEL text to an MLD system
+    P = tessela.convert(M, box="model")              # over the declared bounds
 
 See help(tessela.convert) and docs/python.md.
 """
@@ -18,11 +20,12 @@ from tessela._errors import BoundsWarning, Error, TesselaWarning
 from tessela._model import MldSystem
 from tessela._pwa import Box, PwaSystem, Region
 from tessela._api import CheckReport, check, convert, read_model, read_pwa, write
+from tessela._hysdel import HysdelModel, compile
 from tessela._simulate import (MldInfeasible, MldNotWellPosed, MldStep, MldTrajectory, mld_simulate,
                                mld_step)
 
 __version__: str = _tessela.version()
 
 __all__ = ["BoundsWarning", "Box", "CheckReport", "Error", "MldInfeasible", "MldNotWellPosed",
-           "MldStep", "MldSystem", "MldTrajectory", "PwaSystem", "Region", "TesselaWarning",
-           "check", "convert", "mld_simulate", "mld_step", "read_model", "read_pwa", "write"]
+           "HysdelModel", "MldStep", "MldSystem", "MldTrajectory", "PwaSystem", "Region", "TesselaWarning",
+           "check", "compile", "convert", "mld_simulate", "mld_step", "read_model", "read_pwa", "write"]

@@ -7,14 +7,15 @@ import os
 import sys
 import warnings
 from dataclasses import dataclass
-from typing import Any, Optional, TextIO, Union
+from typing import Any, Mapping, Optional, TextIO, Union
 
 import numpy as np
 
 from tessela import _tessela
 from tessela._errors import CATEGORIES, Error, TesselaWarning
+from tessela._hysdel import compile, is_model_text
 from tessela._model import MldSystem, ModelLike, as_record, mld_from_dict, value_form
-from tessela._pwa import PwaSystem, box_of, pwa_from_dict
+from tessela._pwa import Box, PwaSystem, box_of, pwa_from_dict
 
 PathLike = Union[str, "os.PathLike[str]"]
 
@@ -28,7 +29,8 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
             merge: str = "greedy", mergenodes: float = 100000, mergetime: float = 60,
             gaps: str = "keep", gapwidth: float = 1e-5,
             quiet: bool = False, threads: Optional[int] = None,
-            out: Optional[TextIO] = None) -> PwaSystem:
+            out: Optional[TextIO] = None, box: Optional[str] = None,
+            parameters: Optional[Mapping[str, Any]] = None) -> PwaSystem:
     """Convert an MLD hybrid system into an equivalent piecewise affine system.
 
     P = tessela.convert(S)
@@ -80,6 +82,13 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
                 machine's cores, 1 runs it on the calling thread alone. The result and the
                 text are the same for every count.
 
+      box       "model" converts over the declared bounds of a compiled model (xl <= x <= xu,
+                ul <= u <= uu, asymmetric ones included) instead of |x| <= xmax, |u| <= umax;
+                leave xmax and umax out then. A symmetric box that reaches beyond declared
+                bounds draws a tessela.BoundsWarning: the MLD may be infeasible there.
+      parameters
+                PARAMETER values when S is HYSDEL text or a .hys file (see tessela.compile).
+
     Warnings go through Python's warnings module: missing or non-positive bounds with the
     category tessela.BoundsWarning, the others with tessela.TesselaWarning.
 
@@ -98,18 +107,32 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
 
     Example: tessela.convert("examples/two_mode_rotation.json", 10, 1).n is 2.
     """
+    if parameters is not None:
+        if not is_model_text(S):
+            raise Error("parameters apply to HYSDEL text or a .hys file, not to this model.")
+        S = compile(S, parameters)
     record = as_record(S)
     given = {"solver": solver, "verbose": verbose, "bounds": bounds, "tighteps": tighteps,
              "merge": merge, "mergenodes": mergenodes, "mergetime": mergetime, "gaps": gaps,
              "gapwidth": gapwidth, "quiet": quiet}
     if threads is not None:
         given["threads"] = threads
+    if box is not None:
+        given["box"] = box
     options = {name: value_form(value, "options." + name) for name, value in given.items()}
     stream = sys.stdout if out is None else out
     result = _tessela.convert(record, value_form(xmax, "xmax"), value_form(umax, "umax"),
                               options, stream, _warn)
     P = pwa_from_dict(result["P"], result)
-    P.box = box_of(P, xmax, umax)
+    if box is None:
+        P.box = box_of(P, xmax, umax)
+    else:
+        # The declared bounds, binary components in [-0.1, 1.1] as the bound rows have them.
+        lo, hi = box_of(P, None, None).lo, box_of(P, None, None).hi
+        real = np.r_[np.arange(P.nxr), P.nx + np.arange(P.nur)]
+        lo[real] = np.r_[record["xl"].reshape(-1)[:P.nxr], record["ul"].reshape(-1)[:P.nur]]
+        hi[real] = np.r_[record["xu"].reshape(-1)[:P.nxr], record["uu"].reshape(-1)[:P.nur]]
+        P.box = Box(lo, hi, P.nx)
     return P
 
 
