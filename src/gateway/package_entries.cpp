@@ -1,6 +1,8 @@
 #include "gateway/package_entries.h"
 
 #include "hostapi/error.h"
+#include "lang/record.h"
+#include "tessela/hysdel.h"
 #include "model/mld.h"
 #include "model/pwa.h"
 #include "simulate/step_text.h"
@@ -107,6 +109,27 @@ std::vector<Array> checkEntry(Context& ctx, int, const std::vector<Array>& args)
   out.setField("verdict", Array::text(outcome.verdict));
   out.setField("text", Array::text(outcome.text));
   return {out};
+// file (or text), parameters, eps, isText -> the compiled model's record (lang::hysdelRecord).
+std::vector<Array> hysdelEntry(Context&, int, const std::vector<Array>& args) {
+  if (args.empty() || !args[0].isText()) throw Error("The model must be a file name or the model text.");
+  HysdelOptions options;
+  if (args.size() > 1 && !args[1].isEmpty()) {
+    if (!args[1].isStruct() || args[1].numel() != 1)
+      throw Error("The parameters must be a struct with one field per parameter, not " +
+                  args[1].describe() + ".");
+    for (const std::string& name : args[1].fieldNames()) {
+      const Array& v = args[1].field(name);
+      if (!v.isNumeric()) throw Error("The parameter " + name + " must be numeric or logical, not " + v.describe() + ".");
+      options.parameters[name] = v.toMatrix();
+    }
+  }
+  if (args.size() > 2 && !args[2].isEmpty()) {
+    if (!args[2].isNumeric() || !args[2].isScalar()) throw Error("eps must be one number.");
+    options.eps = args[2].scalarValue();
+  }
+  const bool isText = args.size() > 3 && args[3].truth();
+  const std::string& source = args[0].textValue();
+  return {lang::hysdelRecord(isText ? compileHysdelText(source, options) : compileHysdel(source, options))};
 }
 
 }  // namespace
@@ -116,6 +139,7 @@ const std::vector<LocalEntry>& packageTable() {
       {entry::mldStep, &mldStepEntry},
       {entry::mldSimulate, &mldSimulateEntry},
       {entry::check, &checkEntry},
+      {entry::hysdel, &hysdelEntry},
   };
   return table;
 }
