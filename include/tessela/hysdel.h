@@ -2,7 +2,9 @@
 // language knows besides (outputs, names, declared bounds).
 //
 //   tessela::HysdelModel m = tessela::compileHysdel("examples/thermostat.hys");
-//   tessela::ConvertResult r = tessela::convert(m.S, ...);
+//   tessela::ConvertOptions o;
+//   o.box = "model";                                       // over the declared bounds
+//   tessela::ConvertResult r = tessela::convert(m, {}, {}, o);
 //
 // Errors are tessela::Error; a fault in the text names the file, the line and the column and
 // shows the line with a caret under the place.
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tessela/tessela.h"
 #include "tessela/types.h"
 
 namespace tessela {
@@ -51,5 +54,11 @@ HysdelModel compileHysdel(const std::string& path, const HysdelOptions& options 
 // Compiles model text held in memory; `sourceName` stands for the file in messages.
 HysdelModel compileHysdelText(const std::string& text, const HysdelOptions& options = {},
                               const std::string& sourceName = "<text>");
+
+// Converts a compiled model: with options.box = "model" over its declared bounds (xmax and
+// umax empty), else over |x| <= xmax, |u| <= umax, warning when that box reaches beyond the
+// declared bounds (the MLD may be infeasible there).
+ConvertResult convert(const HysdelModel& m, const Vector& xmax, const Vector& umax,
+                      const ConvertOptions& options = {}, std::ostream& out = std::cout);
 
 }  // namespace tessela

@@ -35,6 +35,8 @@ struct ConvertOptions {
   // When it holds true (set from any thread, or from a signal handler), the conversion stops
   // within a fraction of a second and convert throws tessela::Interrupted.
   const std::atomic<bool>* stop = nullptr;
+  std::string box = "";           // "model": the declared bounds of a compiled model (see
+                                  // tessela/hysdel.h); empty: |x| <= xmax, |u| <= umax
 };
 
 struct ConvertResult {

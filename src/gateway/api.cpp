@@ -1,6 +1,8 @@
 #include "tessela/tessela.h"
 
 #include "gateway/gateway.h"
+#include "lang/record.h"
+#include "tessela/hysdel.h"
 #include "hostapi/constants.h"
 #include "hostapi/embedded_host.h"
 #include "model/mld.h"
@@ -10,8 +12,12 @@ namespace tessela {
 
 std::string version() { return TESSELA_VERSION; }
 
-ConvertResult convert(const MldSystem& S, const Vector& xmax, const Vector& umax,
-                      const ConvertOptions& options, std::ostream& out) {
+namespace {
+
+// tessela(S, xmax, umax, options) on an embedded host writing to `out`; empty bounds are
+// passed as [] (the box "model" needs them so).
+ConvertResult convertRecord(const Array& S, const Vector& xmax, const Vector& umax,
+                            const ConvertOptions& options, std::ostream& out) {
   EmbeddedHost host(out);
   host.setStopFlag(options.stop);
   Array record = Array::record();
@@ -26,14 +32,27 @@ ConvertResult convert(const MldSystem& S, const Vector& xmax, const Vector& umax
   record.setField(optionGapWidth, Array::scalar(options.gapwidth));
   record.setField(optionQuiet, Array::scalar(options.quiet ? 1 : 0));
   if (options.threads != 0) record.setField(optionThreads, Array::scalar(options.threads));
-  const auto result = gateway::callTessela(
-      host, 1, {mldToArray(S), Array::column(xmax), Array::column(umax), record});
+  if (!options.box.empty()) record.setField(optionBox, Array::text(options.box));
+  auto bound = [](const Vector& v) { return v.size() == 0 ? Array() : Array::column(v); };
+  const auto result = gateway::callTessela(host, 1, {S, bound(xmax), bound(umax), record});
   ConvertResult r;
   r.pwa = pwaFromArray(result.front());
   r.milps = host.global("MILPiter").scalarValue();
   r.lps = host.global("LPiter").scalarValue();
   r.examined = host.global("REGiter").scalarValue();
   return r;
+}
+
+}  // namespace
+
+ConvertResult convert(const MldSystem& S, const Vector& xmax, const Vector& umax,
+                      const ConvertOptions& options, std::ostream& out) {
+  return convertRecord(mldToArray(S), xmax, umax, options, out);
+}
+
+ConvertResult convert(const HysdelModel& m, const Vector& xmax, const Vector& umax,
+                      const ConvertOptions& options, std::ostream& out) {
+  return convertRecord(lang::hysdelRecord(m), xmax, umax, options, out);
 }
 
 }  // namespace tessela
