@@ -217,7 +217,7 @@ PYBIND11_MODULE(_tessela, m) {
   using namespace tessela::python;
   m.doc() = "The compiled part of tessela; use the package tessela instead.";
   py::register_exception<Error>(m, "Error", PyExc_ValueError);
-  m.def("convert", &convert, py::arg("S"), py::arg("xmax"), py::arg("umax"), py::arg("options"),
+  m.def("convert", &tessela::python::convert, py::arg("S"), py::arg("xmax"), py::arg("umax"), py::arg("options"),
         py::arg("out"), py::arg("warn"));
   m.def("read_model", [](const std::string& path, const std::string& var) {
     return mldToDict(io::readModel(path, var));
