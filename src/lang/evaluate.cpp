@@ -94,6 +94,11 @@ const Value& Evaluator::parameter(const std::string& pname, Location use) {
   return *p.value;
 }
 
+void Evaluator::refuseOutput(const Variable& v, Location at) const {
+  if (v.kind == VarKind::Output)
+    source_.fail(at, "the output '" + v.name + "' cannot be used in an expression; use what defines it");
+}
+
 Value Evaluator::variableValue(const Variable& v) {
   Value out{v.sort, v.size, 1, {}, {}};
   for (int k = 0; k < v.size; ++k) {
@@ -112,8 +117,7 @@ Value Evaluator::name(const Expr& e, const Env& env) {
   const auto k = symbols_.variableIndex.find(e.name);
   if (k == symbols_.variableIndex.end()) source_.fail(e.at, "'" + e.name + "' is not declared");
   const Variable& v = symbols_.variables[k->second];
-  if (v.kind == VarKind::Output)
-    source_.fail(e.at, "the output '" + e.name + "' cannot be used in an expression; use what defines it");
+  refuseOutput(v, e.at);
   return variableValue(v);
 }
 
@@ -131,6 +135,21 @@ std::vector<int> Evaluator::indices(const ExprPtr& e, const Env& env, int extent
 }
 
 Value Evaluator::index(const Expr& e, const Env& env) {
+  // An element of a variable is made alone: building the whole vector for x(i) inside a FOR
+  // loop would make the loop quadratic.
+  const auto var = symbols_.variableIndex.find(e.name);
+  if (e.args.size() == 1 && !env.count(e.name) && !symbols_.parameters.count(e.name) &&
+      var != symbols_.variableIndex.end()) {
+    const Variable& v = symbols_.variables[var->second];
+    refuseOutput(v, e.at);
+    const std::vector<int> k = indices(e.args[0], env, v.size);
+    Value out{v.sort, static_cast<int>(k.size()), 1, {}, {}};
+    for (int i : k) {
+      if (v.sort == Sort::Real) out.re.push_back(Affine::variable(v.first + i));
+      else out.lo.push_back(variable(v.first + i));
+    }
+    return out;
+  }
   const Value v = name(*node(Op::Name, e.at, 0, e.name), env);
   if (e.args.size() > 2) source_.fail(e.at, "'" + e.name + "' takes one or two indices");
   Value out{v.sort, 0, 0, {}, {}};

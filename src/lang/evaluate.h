@@ -39,6 +39,7 @@ class Evaluator {
   Value arithmetic(const Expr& e, const Env& env);
   Value boolean(const Expr& e, const Env& env);
   Value variableValue(const Variable& v);
+  void refuseOutput(const Variable& v, Location at) const;
   std::vector<int> indices(const ExprPtr& e, const Env& env, int extent);
 
   const Source& source_;

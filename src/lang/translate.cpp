@@ -31,6 +31,10 @@ Expected expectedLhs(Section s) {
   }
 }
 
+const char* article(Section s) {
+  return s == Section::AD || s == Section::AUTOMATA || s == Section::OUTPUT ? "an " : "a ";
+}
+
 // A key that two formulas share exactly when they are written alike.
 void keyOf(const FormulaPtr& f, std::string& out) {
   switch (f->kind) {
@@ -85,7 +89,7 @@ void Compiler::define(int i) {
     const int id = in.lhs[k];
     const Scalar& s = symbols_.scalars[id];
     if (s.kind != want.kind || (want.sort && s.sort != *want.sort))
-      fail(it.lhs->at, std::string("a ") + sectionName(it.section) + " item defines " + want.text +
+      fail(it.lhs->at, std::string(article(it.section)) + sectionName(it.section) + " item defines " + want.text +
                            "; " + describe(id) + " is not one");
     const auto [d, fresh] = definitions_.emplace(id, Definition{i, static_cast<int>(k)});
     if (!fresh) {

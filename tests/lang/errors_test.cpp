@@ -82,7 +82,7 @@ const Case cases[] = {
      "'< -' with a space", 4, 11},
     {"AD defining a real",
      model(stdInterface, "REAL z;", "AD { z = x <= 0; } CONTINUOUS { x = z; }"),
-     "a AD item defines a BOOL declared in AUX; 'z', a REAL of AUX is not one", 4, 6},
+     "an AD item defines a BOOL declared in AUX; 'z', a REAL of AUX is not one", 4, 6},
     {"AD without a comparison", model(stdInterface, "BOOL d;", "AD { d = x; } CONTINUOUS { x = u; }"),
      "an AD item is 'd = f <= c;'", 4, 10},
     {"IF outside DA", model(stdInterface, "", "CONTINUOUS { x = {IF TRUE THEN x}; }"),
