@@ -109,6 +109,8 @@ std::vector<Array> checkEntry(Context& ctx, int, const std::vector<Array>& args)
   out.setField("verdict", Array::text(outcome.verdict));
   out.setField("text", Array::text(outcome.text));
   return {out};
+}
+
 // file (or text), parameters, eps, isText -> the compiled model's record (lang::hysdelRecord).
 std::vector<Array> hysdelEntry(Context&, int, const std::vector<Array>& args) {
   if (args.empty() || !args[0].isText()) throw Error("The model must be a file name or the model text.");
