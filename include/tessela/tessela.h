@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "tessela/error.h"
@@ -37,6 +38,17 @@ struct ConvertOptions {
   const std::atomic<bool>* stop = nullptr;
   std::string box = "";           // "model": the declared bounds of a compiled model (see
                                   // tessela/hysdel.h); empty: |x| <= xmax, |u| <= umax
+  // Budgets of the exploration: regions stored, seconds. Once one is spent the exploration
+  // stops, the regions found are merged as usual, and ConvertResult::unexplored holds the
+  // pieces of the box not examined (with the warning "The exploration stopped at its budget").
+  double maxregions = std::numeric_limits<double>::infinity();
+  double timelimit = std::numeric_limits<double>::infinity();
+};
+
+// A polyhedron A [x; u] <= b of the joint state-input space.
+struct Polyhedron {
+  Matrix A;
+  Vector b;
 };
 
 struct ConvertResult {
@@ -44,6 +56,7 @@ struct ConvertResult {
   double milps = 0;     // MILPiter: regions examined, one MILP each
   double lps = 0;       // LPiter
   double examined = 0;  // REGiter
+  std::vector<Polyhedron> unexplored;  // empty unless a budget stopped the exploration
 };
 
 // Converts S over the box |x| <= xmax, |u| <= umax (each one number or one per component),

@@ -23,7 +23,8 @@ struct SamplingTexts {
 struct ConvertOptions {
   std::string model, out, var, plot, matVersion = "7";
   std::optional<std::string> xmax, umax, solver, tighteps, threads, checkSamples;
-  std::optional<std::string> merge, mergenodes, mergetime, gaps, gapwidth;
+  std::optional<std::string> merge, mergenodes, mergetime, gaps, gapwidth, maxregions,
+      timelimit;
   bool verbose = false, noBounds = false, quiet = false;
   SamplingTexts sampling;
   std::optional<std::string> box;

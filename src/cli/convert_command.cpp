@@ -33,7 +33,9 @@ Array optionsRecord(const ConvertOptions& o) {
   for (const Number& n : {Number{o.tighteps, optionTighteps, "--tighteps"},
                           Number{o.mergenodes, optionMergeNodes, "--merge-nodes"},
                           Number{o.mergetime, optionMergeTime, "--merge-time"},
-                          Number{o.gapwidth, optionGapWidth, "--gap-width"}}) {
+                          Number{o.gapwidth, optionGapWidth, "--gap-width"},
+                          Number{o.maxregions, optionMaxRegions, "--max-regions"},
+                          Number{o.timelimit, optionTimeLimit, "--time-limit"}}) {
     if (!n.given) continue;
     try {
       options.setField(n.field, Array::scalar(parseNumber(*n.given, n.flag)));
@@ -86,6 +88,10 @@ CLI::App* addConvertCommand(CLI::App& app, ConvertOptions& o) {
                   "keep (default) or close: widen facets across the slabs between regions");
   cmd->add_option("--gap-width", o.gapwidth,
                   "Widest slab that --gaps close closes, relative to the box (default 1e-05)");
+  cmd->add_option("--max-regions", o.maxregions,
+                  "Stop the exploration once N regions are found (the result says what is missing)");
+  cmd->add_option("--time-limit", o.timelimit,
+                  "Stop the exploration after S seconds (the result says what is missing)");
   cmd->add_option("--threads", o.threads,
                   "Threads of the exploration (default: the machine's cores; 1: sequential)");
   cmd->add_option("--box", o.box, "'model': convert over the declared bounds of the model (S.xl ... S.uu)");

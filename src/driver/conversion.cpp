@@ -72,7 +72,16 @@ Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const V
     throw Error(format(text::boundSizes, static_cast<int>(box.xhi.size()),
                        static_cast<int>(box.uhi.size()), S.nx, S.nu));
 
-  PwaSystem P = mipmain(ctx, PwaSystem{}, S, crA, crb, opts);
+  std::vector<RestRegion> unexplored;
+  PwaSystem P = mipmain(ctx, PwaSystem{}, S, crA, crb, opts, &unexplored);
+  if (!unexplored.empty()) {
+    // The region budget is looked at first, so it is the one spent when it is reached.
+    const std::string spent = P.n() >= opts.maxregions
+                                  ? "options.maxregions = " + numberText(opts.maxregions)
+                                  : "options.timelimit = " + numberText(opts.timelimit) + " s";
+    ctx.warning(format(text::explorationIncomplete, spent.c_str(),
+                       static_cast<int>(unexplored.size())));
+  }
 
   const Array tfinal = ctx.host().clock();
   const Array elapsed = ctx.callHost(entry::etime, 1, {tfinal, tstart}).front();
@@ -105,7 +114,10 @@ Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const V
   ctx.display(format(text::reportMilps,
                      static_cast<int>(ctx.globals().counter(Global::MILPiter))));
   ctx.display(format(text::reportRegions, P.n()));
-  return pwaToArray(std::move(P));
+  Array record = pwaToArray(std::move(P));
+  if (!unexplored.empty())
+    record.setField(text::unexploredField, restRegionsToArray(unexplored));
+  return record;
 }
 
 }  // namespace tessela

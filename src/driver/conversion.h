@@ -20,7 +20,9 @@ PwaSystem mergeLoop(Context& ctx, PwaSystem P, const ConversionOptions& options)
 PwaSystem mergeRegions(Context& ctx, PwaSystem P, const ConversionOptions& options);
 
 // `options` is the completed options record, `xmax`/`umax` the bound columns, `crA`/`crb` the
-// operating box and `tstart` the clock reading of the first half. Returns the PWA record.
+// operating box and `tstart` the clock reading of the first half. Returns the PWA record, with
+// the field `unexplored` (a rest-region list) after the others when a budget stopped the
+// exploration, which the warning tessela:incomplete then says.
 Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const Vector& crb,
                     const Array& options, Vector xmax, Vector umax, const Array& tstart);
 // The same over a box with lower bounds of its own (options.box = "model").

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "explore/budget.h"
 #include "explore/examination.h"
 #include "explore/schedule.h"
 #include "hostapi/error.h"
@@ -10,7 +11,8 @@
 namespace tessela {
 
 PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& crA,
-                  const Vector& crb, const ConversionOptions& options) {
+                  const Vector& crb, const ConversionOptions& options,
+                  std::vector<RestRegion>* unexplored) {
   requireModeSearchSolver(options.solver);
   const double lpsolver = *lpsolverCode(options.solver);
   // The regions are found from rows of a sensible size; the result describes the same sets.
@@ -20,7 +22,7 @@ PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& c
   if (threads > 1) {
     if (const std::optional<WorkerSolvers> solvers = workerSolvers(ctx.host()))
       return exploreInParallel(ctx, std::move(P), scaled, crA, crb, options, lpsolver,
-                               *solvers, threads);
+                               *solvers, threads, unexplored);
   }
 
   // Pending pieces, the next one on top: pushing a region's pieces in reverse order gives the
@@ -29,7 +31,12 @@ PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& c
   pending.push_back({crA, crb});
   ModeIndex known(P);
   bool first = true;
+  ExplorationBudget budget(options);
   while (!pending.empty()) {
+    if (budget.spent(P.n())) {
+      if (unexplored != nullptr) unexplored->assign(pending.rbegin(), pending.rend());
+      break;
+    }
     RestRegion piece = std::move(pending.back());
     pending.pop_back();
     ctx.host().checkInterrupt();

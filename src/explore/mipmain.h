@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "explore/options.h"
+#include "poly/getRestRegions.h"
 #include "hostapi/context.h"
 #include "model/mld.h"
 #include "model/pwa.h"
@@ -16,9 +17,12 @@ namespace tessela {
 // in depth-first pre-order (each piece with everything below it before the next piece); every
 // piece passes the count check of the mipmain entry, as a call through the table would.
 // With more than one thread and the library's own solver functions the pieces are examined in
-// parallel, with the same result, text and counters.
+// parallel, with the same result, text and counters. When options.maxregions or
+// options.timelimit stops it, the pieces not examined go to `unexplored` in the order they
+// would have been examined (dropped when it is null).
 PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& crA,
-                  const Vector& crb, const ConversionOptions& options);
+                  const Vector& crb, const ConversionOptions& options,
+                  std::vector<RestRegion>* unexplored = nullptr);
 
 // Function-table entry (gateway form): P, S, crA, crb, options.
 std::vector<Array> mipmain_entry(Context& ctx, int nargout, const std::vector<Array>& args);

@@ -14,6 +14,11 @@ const Array* optionField(const Array& options, std::string_view name) {
   if (!options.isStruct() || options.numel() != 1 || !options.hasField(name)) return nullptr;
   return &options.field(name);
 }
+// A number for a message when the value is one, otherwise what it is.
+std::string valueShown(const Array& v) {
+  return v.isNumeric() && v.numel() == 1 ? numberText(v.scalarValue()) : v.describe();
+}
+
 // Any positive whole number, capped at threadLimit() (the driver warns when it is).
 int threadCount(const Array& v) {
   if (!v.isNumeric() || v.numel() != 1)
@@ -66,6 +71,17 @@ ConversionOptions readOptions(const Array& options) {
     *slot = v->scalarValue();
   }
   if (const Array* v = optionField(options, optionThreads)) o.threads = threadCount(*v);
+  if (const Array* v = optionField(options, optionMaxRegions)) {
+    const double n = v->isNumeric() && v->numel() == 1 ? v->scalarValue() : 0;
+    if (!(n >= 1) || (std::isfinite(n) && n != std::floor(n)))
+      throw Error(format(text::optionMaxRegionsNotCount, valueShown(*v).c_str()));
+    o.maxregions = n;
+  }
+  if (const Array* v = optionField(options, optionTimeLimit)) {
+    if (!v->isNumeric() || v->numel() != 1 || !(v->scalarValue() > 0))
+      throw Error(format(text::optionTimeLimitNotPositive, valueShown(*v).c_str()));
+    o.timelimit = v->scalarValue();
+  }
   if (const Array* v = optionField(options, optionGaps)) {
     if (!v->isText() || (v->textValue() != text::gapsKeep && v->textValue() != text::gapsClose)) {
       const std::string shown = v->isText() ? "\"" + v->textValue() + "\"" : v->describe();

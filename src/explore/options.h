@@ -2,6 +2,7 @@
 // code derived from the solver name.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ struct ConversionOptions {
   std::optional<int> threads;  // unset: the machine's cores; 1: the sequential exploration
   std::string gaps{"keep"};    // "keep" or "close": whether the closing pass runs
   double gapwidth = gapWidthDefault;  // widest slab it closes, relative to the box
+  // The exploration's budgets: regions stored, seconds; Inf: none.
+  double maxregions = std::numeric_limits<double>::infinity();
+  double timelimit = std::numeric_limits<double>::infinity();
 };
 
 // The most threads an exploration runs: threadsPerCore times the machine's cores. A larger
@@ -30,8 +34,9 @@ int threadLimit();
 
 // Reads `solver` (a text), `verbose` (by the truth test of a number or logical), `tighteps`
 // (a number), `merge` (one of the three method names) and the positive budgets `mergenodes`
-// and `mergetime` and `threads` (a positive whole number, capped at threadLimit()) from the
-// options record; a missing field keeps its default, a field holding something unusable is a
+// and `mergetime`, `threads` (a positive whole number, capped at threadLimit()) and the
+// exploration's budgets `maxregions` (a positive whole number or Inf) and `timelimit` (a
+// positive number or Inf) from the options record; a missing field keeps its default, a field holding something unusable is a
 // clear Error naming it.
 ConversionOptions readOptions(const Array& options);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <oneapi/tbb/task_group.h>
 #include <oneapi/tbb/task_scheduler_observer.h>
 
+#include "explore/budget.h"
 #include "explore/parallel_rest.h"
 #include "hostapi/error.h"
 
@@ -74,7 +76,8 @@ class Exploration {
   // Stops what is still speculated and waits for every task.
   ~Exploration();
 
-  PwaSystem commitAll(Context& ctx, PwaSystem P, const Matrix& crA, const Vector& crb);
+  PwaSystem commitAll(Context& ctx, PwaSystem P, const Matrix& crA, const Vector& crb,
+                      std::vector<RestRegion>* unexplored);
 
  private:
   Node& newNode(RestRegion piece, Node* parent);
@@ -95,6 +98,8 @@ class Exploration {
   const ConversionOptions& options_;
   const double lpsolver_;
   const WorkerSetup setup_;
+  // A budget may hand pieces back unexamined, so speculation keeps them.
+  const bool keepPieces_ = std::isfinite(options_.maxregions) || std::isfinite(options_.timelimit);
   std::atomic<bool> abandoned_{false};
   // Examinations done ahead of the commit hold their results until it comes; past a bound a
   // worker leaves a piece for later (or for the calling thread), so that memory stays near
@@ -246,7 +251,7 @@ void Exploration::compute(Node& n) {
     n.counted = true;
     ++ahead_;
     // The commit reads neither the piece nor the mode region's rows once the rest is done.
-    n.piece = RestRegion{};
+    if (!keepPieces_) n.piece = RestRegion{};
     s.found->region.newCRA = Matrix();
     s.found->region.newCRb = Vector();
   } catch (const NeedsHost&) {
@@ -305,11 +310,17 @@ std::vector<Node*> Exploration::commit(Context& ctx, PwaSystem& P, Node& n) {
 }
 
 PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, const Matrix& crA,
-                                 const Vector& crb) {
+                                 const Vector& crb, std::vector<RestRegion>* unexplored) {
   known_ = ModeIndex(P);
   std::vector<Node*> pending{&newNode({crA, crb}, nullptr)};
   bool first = true;
+  ExplorationBudget budget(options_);
   while (!pending.empty()) {
+    if (budget.spent(P.n())) {
+      for (auto it = pending.rbegin(); unexplored != nullptr && it != pending.rend(); ++it)
+        unexplored->push_back((*it)->piece);
+      break;
+    }
     Node* n = pending.back();
     pending.pop_back();
     ctx.host().checkInterrupt();
@@ -374,7 +385,8 @@ tbb::task_arena& arenaFor(int threads) {
 
 PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& crA,
                             const Vector& crb, const ConversionOptions& options,
-                            double lpsolver, const WorkerSolvers& solvers, int threads) {
+                            double lpsolver, const WorkerSolvers& solvers, int threads,
+                            std::vector<RestRegion>* unexplored) {
   const WorkerSetup setup{solvers, ctx.debugOn()};
   tbb::task_arena& arena = arenaFor(threads);
   IdleRelease release(arena, solvers);
@@ -382,7 +394,7 @@ PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S, const
   arena.execute([&] {
     try {
       Exploration exploration(S, options, lpsolver, setup, threads);
-      P = exploration.commitAll(ctx, std::move(P), crA, crb);
+      P = exploration.commitAll(ctx, std::move(P), crA, crb, unexplored);
     } catch (...) {
       failure = std::current_exception();
     }

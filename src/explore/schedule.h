@@ -15,7 +15,8 @@ namespace tessela {
 // call of the host (replayed from the workers' journals) and raising errors, in commit order.
 PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& crA,
                             const Vector& crb, const ConversionOptions& options,
-                            double lpsolver, const WorkerSolvers& solvers, int threads);
+                            double lpsolver, const WorkerSolvers& solvers, int threads,
+                            std::vector<RestRegion>* unexplored);
 
 // The examinations a parallel exploration may hold ahead of its commit, per thread (512);
 // past that, the workers leave pieces for later. Results do not depend on it.

@@ -33,6 +33,11 @@ ConvertResult convertRecord(const Array& S, const Vector& xmax, const Vector& um
   record.setField(optionQuiet, Array::scalar(options.quiet ? 1 : 0));
   if (options.threads != 0) record.setField(optionThreads, Array::scalar(options.threads));
   if (!options.box.empty()) record.setField(optionBox, Array::text(options.box));
+  // Unlimited budgets stay out of the record, which is then the one of a call without them.
+  if (options.maxregions != std::numeric_limits<double>::infinity())
+    record.setField(optionMaxRegions, Array::scalar(options.maxregions));
+  if (options.timelimit != std::numeric_limits<double>::infinity())
+    record.setField(optionTimeLimit, Array::scalar(options.timelimit));
   auto bound = [](const Vector& v) { return v.size() == 0 ? Array() : Array::column(v); };
   const auto result = gateway::callTessela(host, 1, {S, bound(xmax), bound(umax), record});
   ConvertResult r;
@@ -40,6 +45,12 @@ ConvertResult convertRecord(const Array& S, const Vector& xmax, const Vector& um
   r.milps = host.global("MILPiter").scalarValue();
   r.lps = host.global("LPiter").scalarValue();
   r.examined = host.global("REGiter").scalarValue();
+  const Array& P = result.front();
+  if (P.hasField(text::unexploredField)) {
+    const Array& pieces = P.field(text::unexploredField);
+    for (std::size_t k = 0; k < pieces.numel(); ++k)
+      r.unexplored.push_back({pieces.field("A", k).toMatrix(), pieces.field("b", k).toColumn()});
+  }
   return r;
 }
 

@@ -108,6 +108,16 @@ inline constexpr const char* optionGapsNotRule =
     "options.gaps must be \"keep\" or \"close\", not %s.";
 inline constexpr const char* optionGapWidthNotPositive =
     "options.gapwidth must be a single positive number below 1, not %s.";
+// The exploration's budgets (%s: what the field holds) and the warning of an exploration they
+// stopped (%s: the budget spent, %d: pieces left unexamined).
+inline constexpr const char* optionMaxRegionsNotCount =
+    "options.maxregions must be a positive whole number or Inf, not %s.";
+inline constexpr const char* optionTimeLimitNotPositive =
+    "options.timelimit must be a positive number of seconds or Inf, not %s.";
+inline constexpr const char* explorationIncomplete =
+    "The exploration stopped at its budget (%s) with %d pieces of the box unexamined; the "
+    "result covers only part of the box, and its field unexplored holds the pieces.";
+inline constexpr std::string_view unexploredField = "unexplored";
 inline constexpr const char* gapsReport =
     "Closing gaps (width %g of the box): %d facets widened, %d slabs left open";
 
@@ -162,6 +172,7 @@ inline constexpr std::string_view mxOptionsWarningId = "tessela:options";
 inline constexpr std::string_view mxWarningId = "tessela:warning";
 inline constexpr std::string_view mxMergeWarningId = "tessela:merge";
 inline constexpr std::string_view mxThreadsWarningId = "tessela:threads";
+inline constexpr std::string_view mxIncompleteWarningId = "tessela:incomplete";
 
 // --- LP status texts ---
 inline constexpr std::string_view statusOk = "ok";
@@ -227,12 +238,14 @@ inline constexpr double mergeTimeDefault = 60;
 // Whether the slabs between regions are closed, and the widest closed (relative to the box).
 inline constexpr std::string_view optionGaps = "gaps";
 inline constexpr std::string_view optionGapWidth = "gapwidth";
+inline constexpr std::string_view optionMaxRegions = "maxregions";
+inline constexpr std::string_view optionTimeLimit = "timelimit";
 inline constexpr double gapWidthDefault = 1e-5;
 // Every field of the options record that the library reads; any other draws a warning.
-inline constexpr std::array<std::string_view, 12> optionFields = {
+inline constexpr std::array<std::string_view, 14> optionFields = {
     optionSolver,     optionVerbose,   optionBounds,  optionTighteps, optionQuiet,
     optionMerge,      optionMergeNodes, optionMergeTime, optionThreads, optionGaps,
-    optionGapWidth,   optionBox};
+    optionGapWidth,   optionBox,       optionMaxRegions, optionTimeLimit};
 inline constexpr double defaultBound = 10000;
 
 // The seven host globals, in the order of the global table.

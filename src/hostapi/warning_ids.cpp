@@ -22,6 +22,7 @@ std::string_view warningId(std::string_view message) {
   if (fromFormat(message, text::mergeCutShort)) return text::mxMergeWarningId;
   if (fromFormat(message, text::optionUnknown)) return text::mxOptionsWarningId;
   if (fromFormat(message, text::optionThreadsCapped)) return text::mxThreadsWarningId;
+  if (fromFormat(message, text::explorationIncomplete)) return text::mxIncompleteWarningId;
   return text::mxWarningId;
 }
 

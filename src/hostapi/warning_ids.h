@@ -7,7 +7,7 @@
 namespace tessela {
 
 // "tessela:bounds", "tessela:rankDeficient", "tessela:merge", "tessela:options",
-// "tessela:threads", or "tessela:warning" for any other message.
+// "tessela:threads", "tessela:incomplete", or "tessela:warning" for any other message.
 std::string_view warningId(std::string_view message);
 
 }  // namespace tessela

@@ -125,6 +125,25 @@ Json matrixToJson(const Array& a, const std::string& where) {
   return rows;
 }
 
+// A row of records with the same fields: {"records": [{...}, {...}]}.
+Array fromRecords(const Json& items, const std::string& where) {
+  if (!items.is_array() || items.empty() || !items.front().is_object())
+    fail(where, "\"records\" must be an array of objects with the same fields");
+  std::vector<std::string> names;
+  for (const auto& [key, value] : items.front().items()) names.push_back(key);
+  Array r = Array::recordArray(1, items.size(), names);
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const std::string at = where + "(" + std::to_string(k + 1) + ")";
+    if (!items[k].is_object() || items[k].size() != names.size())
+      fail(at, "must have the fields of the first record");
+    for (const std::string& name : names) {
+      if (!items[k].contains(name)) fail(at, "has no field '" + name + "'");
+      r.setField(name, arrayFromJson(items[k].at(name), at + "." + name), k);
+    }
+  }
+  return r;
+}
+
 }  // namespace
 
 Array arrayFromJson(const Json& j, const std::string& where) {
@@ -134,6 +153,7 @@ Array arrayFromJson(const Json& j, const std::string& where) {
     case Json::value_t::array: return fromArray(j, where);
     case Json::value_t::object: {
       if (hasExactKeys(j, {"size", "data"})) return fromSized(j, where);
+      if (hasExactKeys(j, {"records"})) return fromRecords(j.at("records"), where);
       if (hasExactKeys(j, {"cell"})) {
         const Json& items = j.at("cell");
         if (!items.is_array()) fail(where, "\"cell\" must be an array, not " + kindOf(items));
@@ -157,10 +177,11 @@ void requireJsonForm(const Array& a, const std::string& where) {
     case Array::Kind::Logical: requireFinite(a, where); return;
     case Array::Kind::Char: return;
     case Array::Kind::Struct:
-      if (a.numel() != 1)
-        fail(where, "is " + a.describe() + "; only a single record can be written as JSON");
-      for (const std::string& name : a.fieldNames())
-        requireJsonForm(a.field(name), where + "." + name);
+      if (a.numel() != 1 && (a.rows() != 1 || a.numel() == 0))
+        fail(where, "is " + a.describe() + "; only a record or a row of records can be written as JSON");
+      for (std::size_t k = 0; k < a.numel(); ++k)
+        for (const std::string& name : a.fieldNames())
+          requireJsonForm(a.field(name, k), where + "." + name);
       return;
     case Array::Kind::Cell:
       if (a.rows() > 1)
@@ -178,12 +199,17 @@ Json arrayToJson(const Array& a, const std::string& where) {
     case Array::Kind::Logical: return matrixToJson(a, where);
     case Array::Kind::Char: return Json(a.textValue());
     case Array::Kind::Struct: {
-      if (a.numel() != 1)
-        fail(where, "is " + a.describe() + "; only a single record can be written as JSON");
-      Json obj = Json::object();
-      for (const std::string& name : a.fieldNames())
-        obj[name] = arrayToJson(a.field(name), where + "." + name);
-      return obj;
+      if (a.numel() != 1 && (a.rows() != 1 || a.numel() == 0))
+        fail(where, "is " + a.describe() + "; only a record or a row of records can be written as JSON");
+      Json items = Json::array();
+      for (std::size_t k = 0; k < a.numel(); ++k) {
+        Json obj = Json::object();
+        for (const std::string& name : a.fieldNames())
+          obj[name] = arrayToJson(a.field(name, k), where + "." + name);
+        items.push_back(std::move(obj));
+      }
+      if (a.numel() == 1) return items.front();
+      return Json{{"records", std::move(items)}};
     }
     case Array::Kind::Cell: {
       if (a.rows() > 1)

@@ -56,6 +56,14 @@ py::dict convert(const py::dict& S, const py::object& xmax, const py::object& um
   if (failure) std::rethrow_exception(failure);
   py::dict d;
   d["P"] = pwaToDict(pwaFromArray(result.at(0)));
+  py::list unexplored;
+  if (result.at(0).hasField(text::unexploredField)) {
+    const Array& pieces = result.at(0).field(text::unexploredField);
+    for (std::size_t k = 0; k < pieces.numel(); ++k)
+      unexplored.append(py::make_tuple(pieces.field("A", k).toMatrix(),
+                                       pieces.field("b", k).toColumn()));
+  }
+  d["unexplored"] = unexplored;
   d["MILPiter"] = counter(host, "MILPiter");
   d["LPiter"] = counter(host, "LPiter");
   d["REGiter"] = counter(host, "REGiter");

@@ -130,6 +130,29 @@ TEST_F(CliTest, OptionsReachTheOptionsRecord) {
   EXPECT_TRUE(contains(unknown.err, "options.merge must be")) << unknown.err;
 }
 
+// A budget stops the exploration with a warning, and the result file keeps the pieces left
+// (JSON: a row of records); budget values that mean nothing are refused by name.
+TEST_F(CliTest, BudgetsStopTheExplorationAndTheFileKeepsWhatIsLeft) {
+  const std::string model = "'" + example("tank_valve.json") + "' --xmax 10,1 --umax 1,1 -q";
+  const RunResult r = run("convert " + model + " --max-regions 1 -o part.json");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.err, "Warning: The exploration stopped at its budget (options.maxregions = 1) with ")) << r.err;
+  const Array P = readPwaRecord(path("part.json"));
+  EXPECT_EQ(P.field("n").scalarValue(), 1);
+  ASSERT_TRUE(P.hasField("unexplored"));
+  EXPECT_GT(P.field("unexplored").numel(), 0u);
+  EXPECT_EQ(P.field("unexplored").fieldNames(), (std::vector<std::string>{"A", "b"}));
+  ASSERT_EQ(run("convert " + model + " --max-regions 1 -o part.mat").status, 0);
+  EXPECT_TRUE(readPwaRecord(path("part.mat")) == P);
+  for (const auto& [flag, message] :
+       {std::pair{"--max-regions 0", "options.maxregions must be a positive whole number or Inf, not 0."},
+        std::pair{"--time-limit -1", "options.timelimit must be a positive number of seconds or Inf, not -1."}}) {
+    const RunResult bad = run("convert " + model + " " + flag);
+    EXPECT_EQ(bad.status, 1) << flag;
+    EXPECT_TRUE(contains(bad.err, message)) << bad.err;
+  }
+}
+
 // A thread count of any size is taken, capped at the machine's limit with a warning.
 TEST_F(CliTest, HugeThreadCountsAreCappedNotFatal) {
   const std::string model = "'" + example("tank_valve.json") + "' --xmax 10,1 --umax 1,1 -q";

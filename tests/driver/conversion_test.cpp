@@ -1,5 +1,6 @@
 #include "driver/conversion.h"
 
+#include <random>
 #include <regex>
 
 #include <gmock/gmock.h>
@@ -12,6 +13,7 @@
 #include "support/embedded_fixture.h"
 #include "support/interval_region.h"
 #include "support/json_model.h"
+#include "support/models.h"
 #include "support/vectors.h"
 #include "verify/sampling_check.h"
 
@@ -221,6 +223,14 @@ TEST_F(ConversionTest, UnusableOptionsAreRefusedBeforeTheExploration) {
       {"threads", Array::text("4"), "options.threads must be a positive whole number, not a text."},
       {"threads", Array::zeros(1, 2),
        "options.threads must be a positive whole number, not a 1-by-2 double matrix."},
+      {"maxregions", Array::scalar(0), "options.maxregions must be a positive whole number or Inf, not 0."},
+      {"maxregions", Array::scalar(2.5), "options.maxregions must be a positive whole number or Inf, not 2.5."},
+      {"maxregions", Array::scalar(NAN), "options.maxregions must be a positive whole number or Inf, not NaN."},
+      {"maxregions", Array::scalar(-INFINITY), "options.maxregions must be a positive whole number or Inf, not -Inf."},
+      {"maxregions", Array::text("10"), "options.maxregions must be a positive whole number or Inf, not a text."},
+      {"timelimit", Array::scalar(0), "options.timelimit must be a positive number of seconds or Inf, not 0."},
+      {"timelimit", Array::scalar(NAN), "options.timelimit must be a positive number of seconds or Inf, not NaN."},
+      {"timelimit", Array::zeros(1, 2), "options.timelimit must be a positive number of seconds or Inf, not a 1-by-2 double matrix."},
       {"gaps", Array::text("fill"), "options.gaps must be \"keep\" or \"close\", not \"fill\"."},
       {"gaps", Array::scalar(1), "options.gaps must be \"keep\" or \"close\", not a 1-by-1 double"},
       {"gapwidth", Array::scalar(0), "options.gapwidth must be a single positive number below 1, not 0."},
@@ -266,6 +276,79 @@ TEST_F(ConversionTest, ThreadCountsAboveTheLimitAreCappedWithAWarning) {
             "tessela:threads");
 }
 
+// True when z = [x; u] lies in one of the regions or in one of the pieces (A z <= b).
+bool inRegionOrPiece(const PwaSystem& P, const Array& pieces, const Vector& z) {
+  const Index nx = P.dims->nx;
+  for (const PwaRegion& r : P.regions)
+    if (((r.Hx * z.head(nx) + r.Hu * z.tail(z.size() - nx) - r.K).array() <= 1e-9).all())
+      return true;
+  for (std::size_t p = 0; p < pieces.numel(); ++p)
+    if (((pieces.field("A", p).toMatrix() * z - pieces.field("b", p).toColumn()).array() <= 1e-9).all())
+      return true;
+  return false;
+}
+
+// A budget stops the exploration cleanly: the regions found are merged and returned with a
+// warning naming the budget and the pieces left, and the last field `unexplored` holds those
+// pieces; every point the whole conversion covers is in a region or in one of them. The same
+// at every thread count; budgets not reached change nothing.
+TEST_F(ConversionTest, BudgetsStopTheExplorationAndListWhatIsLeft) {
+  const testing::TestModel chain = testing::chain(6);  // 64 regions, none merged
+  const std::regex timing("TESSELA: +[0-9.]+ s");
+  const Array whole = convert(chain.S, chain.xmax, chain.umax);
+  const std::string wholeText = std::regex_replace(takeOutput(), timing, "");
+  options.setField("maxregions", Array::scalar(1e9));
+  options.setField("timelimit", Array::scalar(1e6));
+  EXPECT_TRUE(convert(chain.S, chain.xmax, chain.umax) == whole);
+  EXPECT_EQ(std::regex_replace(takeOutput(), timing, ""), wholeText);
+
+  options = defaultOptions();
+  options.setField("maxregions", Array::scalar(10));
+  options.setField("threads", Array::scalar(1));
+  const Array P = convert(chain.S, chain.xmax, chain.umax);
+  const std::string text = std::regex_replace(takeOutput(), timing, "");
+  EXPECT_EQ(P.field("n").scalarValue(), 10);
+  ASSERT_EQ(P.fieldNames().back(), "unexplored");
+  const Array& pieces = P.field("unexplored");
+  EXPECT_EQ(pieces.fieldNames(), (std::vector<std::string>{"A", "b"}));
+  EXPECT_THAT(text, HasSubstr("Warning: The exploration stopped at its budget (options.maxregions "
+                              "= 10) with " + std::to_string(pieces.numel()) + " pieces of the "
+                              "box unexamined;"));
+  EXPECT_EQ(warningId("The exploration stopped at its budget (options.timelimit = 1 s) with 3 "
+                      "pieces of the box unexamined; ..."),
+            "tessela:incomplete");
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  const PwaSystem all = pwaFromArray(whole), found = pwaFromArray(P);
+  Vector hi(chain.S.nx + chain.S.nu);
+  hi << chain.xmax, chain.umax;
+  int checked = 0;
+  for (int k = 0; k < 4000; ++k) {
+    Vector z = hi;
+    for (Index i = 0; i < z.size(); ++i) z(i) *= unit(gen);
+    // Binary states between 0 and 1 are in no region; snap them so that most points count.
+    for (Index i = 1; i < chain.S.nx; ++i) z(i) = z(i) > 0.5 ? 1 : 0;
+    if (!inRegionOrPiece(all, Array::text("empty"), z)) continue;
+    ++checked;
+    EXPECT_TRUE(inRegionOrPiece(found, pieces, z)) << z.transpose();
+  }
+  EXPECT_GT(checked, 1000);
+  options.setField("threads", Array::scalar(4));
+  const Array P4 = convert(chain.S, chain.xmax, chain.umax);
+  EXPECT_TRUE(P4 == P);
+  EXPECT_EQ(std::regex_replace(takeOutput(), timing, ""), text);
+
+  // A time limit spent at once leaves the whole box unexamined and no region.
+  options = defaultOptions();
+  options.setField("timelimit", Array::scalar(1e-9));
+  const Array none = convert(chain.S, chain.xmax, chain.umax);
+  EXPECT_EQ(none.field("n").scalarValue(), 0);
+  ASSERT_EQ(none.field("unexplored").numel(), 1u);
+  const OperatingBox box = operatingBox(chain.xmax, chain.umax);
+  EXPECT_EQ(none.field("unexplored").field("A").toMatrix(), box.crA);
+  EXPECT_THAT(takeOutput(), HasSubstr("(options.timelimit = 1e-09 s) with 1 pieces"));
+}
+
 TEST_F(ConversionTest, DebugOnThatIsNoNumberIsRefused) {
   ctx.globals()[Global::DEBUG_ON] = Array::text("yes");
   try {
@@ -288,7 +371,8 @@ TEST_F(ConversionTest, FieldsThatAreNoOptionAreWarnedAboutAndChangeNothing) {
   EXPECT_TRUE(convert(S, vec({10, 10}), vec({1})) == plain);
   const std::string warning =
       " is not an option of tessela and is ignored; the options are solver, verbose, bounds, "
-      "tighteps, quiet, merge, mergenodes, mergetime, threads, gaps, gapwidth and box.\n";
+      "tighteps, quiet, merge, mergenodes, mergetime, threads, gaps, gapwidth, box, maxregions "
+      "and timelimit.\n";
   EXPECT_EQ(std::regex_replace(takeOutput(), timing, ""),
             "Warning: The field options.verbos" + warning + "Warning: The field options.mine" +
                 warning + plainText);

@@ -23,8 +23,17 @@ function test_options()
   head = ['warning: ' msg "\n"];
   assert(strncmp(printed, head, numel(head)) && isempty(strfind(printed, 'TESSELA')) && ...
          ~isempty(strfind(msg, 'options.verbos ')) && ...
-         ~isempty(strfind(msg, 'solver, verbose, bounds, tighteps, quiet, merge, mergenodes, mergetime, threads, gaps, gapwidth and box')), ...
+         ~isempty(strfind(msg, 'solver, verbose, bounds, tighteps, quiet, merge, mergenodes, mergetime, threads, gaps, gapwidth, box, maxregions and timelimit')), ...
          'printed "%s"', printed);
+  % A budget stops the exploration with the warning tessela:incomplete; the record's last field
+  % unexplored holds the pieces left, as a rest-region list.
+  lastwarn('');
+  evalc('part = tessela(S, 10, 1, struct(''maxregions'', 1));');
+  [msg, id] = lastwarn();
+  names = fieldnames(part);
+  assert(strcmp(id, 'tessela:incomplete') && part.n == 1 && strcmp(names{end}, 'unexplored'), msg);
+  assert(isstruct(part.unexplored) && isequal(fieldnames(part.unexplored), {'A'; 'b'}) && ...
+         numel(part.unexplored) >= 1);
   % A thread count of any size is capped at the machine's limit, with a warning tessela:threads.
   for threads = [1e7 2147483647 1e9]
     lastwarn('');

@@ -74,6 +74,24 @@ def test_argument_faults_are_named(arguments, message):
     assert str(raised.value) == message
 
 
+def test_a_budget_stops_the_exploration_with_a_warning_and_the_pieces_left():
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        P = tessela.convert(COULOMB, 10, 1, quiet=True, maxregions=1)
+    assert [w.category for w in caught] == [tessela.TesselaWarning]
+    assert str(caught[0].message).startswith(
+        "The exploration stopped at its budget (options.maxregions = 1) with ")
+    assert P.n == 1 and P.unexplored
+    for A, b in P.unexplored:
+        assert A.shape == (b.size, 3)
+    assert tessela.convert(COULOMB, 10, 1, quiet=True, maxregions=10**6, timelimit=1e6).unexplored == []
+    for keywords, message in [(dict(maxregions=0), "options.maxregions must be a positive whole number or Inf, not 0."),
+                              (dict(timelimit=-1.0), "options.timelimit must be a positive number of seconds or Inf, not -1.")]:
+        with pytest.raises(tessela.Error) as raised:
+            tessela.convert(COULOMB, 10, 1, quiet=True, **keywords)
+        assert str(raised.value) == message
+
+
 @pytest.mark.parametrize("threads", [10**7, 2**31 - 1, 10**9])
 def test_a_huge_thread_count_is_capped_with_a_warning(threads):
     with warnings.catch_warnings(record=True) as caught:

@@ -43,6 +43,11 @@
 %                                    one after another. The result is the same for any
 %                                    count; more than 4 per core are capped there, with
 %                                    the warning tessela:threads
+%                maxregions Inf      budgets of the exploration: regions found,
+%                timelimit Inf       seconds. When one stops it, the regions found are
+%                                    merged as usual, the warning tessela:incomplete
+%                                    says how many pieces were left, and P.unexplored
+%                                    holds them (a record array with fields A and b)
 %              verbose, bounds and quiet must be one number or logical value (bounds may
 %              also be [], which appends no rows), tighteps a number of at least 0 and
 %              threads a positive whole number; a field that is no option draws the

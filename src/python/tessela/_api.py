@@ -29,6 +29,7 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
             merge: str = "greedy", mergenodes: float = 100000, mergetime: float = 60,
             gaps: str = "keep", gapwidth: float = 1e-5,
             quiet: bool = False, threads: Optional[int] = None,
+            maxregions: Optional[int] = None, timelimit: Optional[float] = None,
             out: Optional[TextIO] = None, box: Optional[str] = None,
             parameters: Optional[Mapping[str, Any]] = None) -> PwaSystem:
     """Convert an MLD hybrid system into an equivalent piecewise affine system.
@@ -36,7 +37,8 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
     P = tessela.convert(S)
     P = tessela.convert(S, xmax, umax, solver="matlab", verbose=False, bounds=True,
                         tighteps=1e-6, merge="greedy", mergenodes=100000, mergetime=60,
-                        gaps="keep", gapwidth=1e-5, quiet=False, threads=None)
+                        gaps="keep", gapwidth=1e-5, quiet=False, threads=None,
+                        maxregions=None, timelimit=None)
 
     Converts the discrete-time hybrid system S in mixed logical dynamical (MLD) form
 
@@ -81,6 +83,11 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
       threads   threads of the exploration, a positive whole number; None takes the
                 machine's cores, 1 runs it on the calling thread alone. The result and the
                 text are the same for every count.
+      maxregions, timelimit
+                budgets of the exploration: regions found, seconds (None: no limit). Once
+                one is spent the exploration stops, the regions found are merged as usual,
+                a warning (tessela.TesselaWarning) says how many pieces of the box were not
+                examined, and P.unexplored lists them as (A, b) pairs, A [x; u] <= b.
 
       box       "model" converts over the declared bounds of a compiled model (xl <= x <= xu,
                 ul <= u <= uu, asymmetric ones included) instead of |x| <= xmax, |u| <= umax;
@@ -115,10 +122,10 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
     given = {"solver": solver, "verbose": verbose, "bounds": bounds, "tighteps": tighteps,
              "merge": merge, "mergenodes": mergenodes, "mergetime": mergetime, "gaps": gaps,
              "gapwidth": gapwidth, "quiet": quiet}
-    if threads is not None:
-        given["threads"] = threads
-    if box is not None:
-        given["box"] = box
+    for name, value in (("threads", threads), ("box", box), ("maxregions", maxregions),
+                        ("timelimit", timelimit)):
+        if value is not None:
+            given[name] = value
     options = {name: value_form(value, "options." + name) for name, value in given.items()}
     stream = sys.stdout if out is None else out
     result = _tessela.convert(record, value_form(xmax, "xmax"), value_form(umax, "umax"),
@@ -133,6 +140,7 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
         lo[real] = np.r_[record["xl"].reshape(-1)[:P.nxr], record["ul"].reshape(-1)[:P.nur]]
         hi[real] = np.r_[record["xu"].reshape(-1)[:P.nxr], record["uu"].reshape(-1)[:P.nur]]
         P.box = Box(lo, hi, P.nx)
+    P.unexplored = [(np.asarray(A), np.asarray(b)) for A, b in result["unexplored"]]
     return P
 
 

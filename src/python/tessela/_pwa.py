@@ -2,7 +2,7 @@
 
 from __future__ import annotations
 
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 from typing import Any, Iterator, Optional, Sequence
 
 import numpy as np
@@ -77,6 +77,8 @@ class PwaSystem:
     MILPiter: Optional[int] = None
     LPiter: Optional[int] = None
     REGiter: Optional[int] = None
+    # The pieces A [x; u] <= b a budget of the conversion left unexamined, as (A, b) pairs.
+    unexplored: list = field(default_factory=list)
 
     @property
     def n(self) -> int:
