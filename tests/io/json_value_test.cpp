@@ -171,8 +171,29 @@ TEST(JsonWrite, ValuesWithoutJsonFormAreRefusedByName) {
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("P.K{1}: holds NaN or Inf"), std::string::npos) << e.what();
   }
-  EXPECT_THROW(arrayToJson(Array::recordArray(1, 2, {"a"}), "P"), Error);
+  EXPECT_THROW(arrayToJson(Array::recordArray(2, 2, {"a"}), "P"), Error);
   EXPECT_THROW(arrayToJson(Array::cell(2, 1), "P"), Error);
+}
+
+// A row of records (the pieces a budget left unexamined) goes as {"records": [...]} and comes
+// back the same; elements without the first one's fields are refused by position.
+TEST(JsonWrite, ARowOfRecordsRoundTrips) {
+  Array pieces = Array::recordArray(1, 2, {"A", "b"});
+  pieces.setField("A", numbers(1, 2, {1, -1}), 0);
+  pieces.setField("b", Array::scalar(2), 0);
+  pieces.setField("A", numbers(1, 2, {0, 1}), 1);
+  pieces.setField("b", Array::scalar(3), 1);
+  const Json j = arrayToJson(pieces, "P.unexplored");
+  ASSERT_TRUE(j.contains("records"));
+  EXPECT_EQ(j.at("records").size(), 2u);
+  EXPECT_TRUE(arrayFromJson(j, "P.unexplored") == pieces);
+  const Json ragged = Json::parse(R"({"records": [{"A": 1, "b": 2}, {"A": 1}]})");
+  try {
+    arrayFromJson(ragged, "P.unexplored");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("P.unexplored(2)"), std::string::npos) << e.what();
+  }
 }
 
 TEST(JsonWrite, RoundTripKeepsShapesAndValuesExactly) {

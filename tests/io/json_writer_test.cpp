@@ -72,7 +72,7 @@ TEST(JsonWriter, RefusesWhatHasNoJsonFormAsTheJsonFormDoes) {
   const Vars cases[] = {
       {{"P", recordOf({{"ok", Array::scalar(1)}, {"A", cellOf({Array(), Array::matrix(bad)})}})}},
       {{"c", Array::cell(2, 1)}},
-      {{"r", Array::recordArray(1, 2, {"x"})}},
+      {{"r", Array::recordArray(2, 1, {"x"})}},
   };
   for (const Vars& vars : cases) {
     std::string expected;

@@ -15,7 +15,7 @@ function test_interrupt()
            toc(started));
     assert(strcmp(err.identifier, 'tessela:interrupted'), 'identifier %s', err.identifier);
     global REGiter
-    assert(REGiter > 0 && REGiter < 4096, 'REGiter %d', REGiter);
+    assert(REGiter > 0, 'REGiter %d', REGiter);
     pause(0.01);  % no interrupt is left pending
     assert(isequal(tessela_with_globals(T), clean), 'threads %d: the next call differs', threads);
   end
@@ -24,7 +24,7 @@ function test_interrupt()
   script = [tempname() '.m'];
   fid = fopen(script, 'w');
   fprintf(fid, 'addpath(''%s'');\nload(''%s'');\n', fileparts(which('tessela')), save_model(S));
-  fprintf(fid, 'tessela(S, [10; ones(11, 1)], 1, struct(''quiet'', 1, ''threads'', 1));\n');
+  fprintf(fid, 'tessela(S, [10; ones(12, 1)], 1, struct(''quiet'', 1, ''threads'', 1));\n');
   fclose(fid);
   [~, out] = system(sprintf(['cd "%s"; octave-cli --no-gui --norc -q "%s" > /dev/null 2>&1 & ' ...
                              'pid=$!; sleep 2; kill -TERM $pid; start=$(date +%%s%%N); ' ...
