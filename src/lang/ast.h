@@ -28,6 +28,7 @@ struct Expr {
   std::string name;
   std::vector<ExprPtr> args;
   std::vector<int> rowLengths;
+  int height = 1;  // of the tree below, which the passes walk recursively
 };
 
 inline std::shared_ptr<Expr> node(Op op, Location at, double number = 0, std::string name = "") {

@@ -78,9 +78,12 @@ const Value& Evaluator::parameter(const std::string& pname, Location use) {
                           (p.decl->sort == Sort::Bool ? "BOOL " : "REAL ") + pname +
                           " = ...;') or from outside (-D " + pname + "=...)");
   } else {
+    if (++parameterDepth_ > 1000)
+      source_.fail(use, "parameters are defined through a chain of more than 1000 others");
     p.evaluating = true;
     Value v = p.decl->sort == Sort::Real ? real(p.decl->value, {}) : logic(p.decl->value, {});
     p.evaluating = false;
+    --parameterDepth_;
     if (!v.isConstant())
       source_.fail(p.decl->value->at, "the value of the parameter '" + pname + "' must not hold variables");
     p.value = std::move(v);

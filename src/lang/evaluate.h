@@ -44,6 +44,7 @@ class Evaluator {
 
   const Source& source_;
   Symbols& symbols_;
+  int parameterDepth_ = 0;
 };
 
 // The scalar value of a constant number, as the evaluator holds it.

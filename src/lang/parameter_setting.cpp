@@ -17,7 +17,12 @@ std::pair<std::string, Matrix> parameterSetting(const std::string& text) {
   const Source source("-D " + name, text.substr(eq + 1));
   Symbols none;
   Evaluator eval(source, none);
-  const Value v = eval.eval(parseExpression(source), {});
+  Value v;
+  try {
+    v = eval.eval(parseExpression(source), {});
+  } catch (const SourceError& e) {
+    throw Error("-D " + text + ": " + e.message());
+  }
   if (!v.isConstant()) throw Error("-D " + text + ": the value must be a constant");
   Matrix m(v.rows, v.cols);
   for (int k = 0; k < v.size(); ++k) {

@@ -1,5 +1,6 @@
 #include "lang/parser.h"
 
+#include <algorithm>
 #include <map>
 
 #include "lang/lexer.h"
@@ -175,6 +176,7 @@ class Parser {
   }
 
   Item item(Section section) {
+    if (depth_ > maxDepth) fail("FOR loops nest deeper than " + std::to_string(maxDepth) + " levels");
     Item it;
     it.section = section;
     it.at = peek().at;
@@ -188,7 +190,9 @@ class Parser {
       it.range = rangeOrExpr();
       expect(Tok::RParen);
       expect(Tok::LBrace);
+      ++depth_;
       while (!at(Tok::RBrace)) it.body.push_back(item(section));
+      --depth_;
       next();
       return it;
     }
@@ -223,11 +227,22 @@ class Parser {
 
   ExprPtr binary(Op op, Location at, ExprPtr a, ExprPtr b) {
     auto e = node(op, at);
+    e->height = 1 + std::max(a->height, b->height);
+    if (e->height > maxHeight)
+      source_.fail(at, "this expression has more than " + std::to_string(maxHeight) +
+                           " operators in a row; split it with auxiliaries or use vectors");
     e->args = {std::move(a), std::move(b)};
     return e;
   }
 
-  ExprPtr expr() { return iff(); }
+  // Nesting is bounded so that a pathological text cannot exhaust the stack of the parser or
+  // of the passes after it.
+  ExprPtr expr() {
+    if (++depth_ > maxDepth) fail("expressions nest deeper than " + std::to_string(maxDepth) + " levels");
+    ExprPtr e = iff();
+    --depth_;
+    return e;
+  }
   ExprPtr iff() {
     ExprPtr a = implies();
     while (at(Tok::Iff)) {
@@ -291,9 +306,12 @@ class Parser {
   ExprPtr unary() {
     if (at(Tok::Minus) || at(Tok::Not) || at(Tok::Plus)) {
       const Token& t = next();
+      if (++depth_ > maxDepth) fail("expressions nest deeper than " + std::to_string(maxDepth) + " levels");
       ExprPtr operand = unary();
+      --depth_;
       if (t.kind == Tok::Plus) return operand;
       auto e = node(t.kind == Tok::Minus ? Op::Neg : Op::Not, t.at);
+      e->height = 1 + operand->height;
       e->args.push_back(std::move(operand));
       return e;
     }
@@ -378,9 +396,12 @@ class Parser {
     }
   }
 
+  static constexpr int maxDepth = 200;
+  static constexpr int maxHeight = 2000;
   const Source& source_;
   std::vector<Token> tokens_;
   std::size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -2,6 +2,9 @@
 // one fault, the message (or its start) and the line and column it points at.
 #include <gmock/gmock.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "lang/source.h"
 #include "tessela/hysdel.h"
 
@@ -114,6 +117,13 @@ const Case cases[] = {
      "this comment is never closed ('*/' missing)", 4, 23},
     {"unexpected character", model(stdInterface, "", "CONTINUOUS { x = u $ 1; }"),
      "unexpected character '$'", 4, 20},
+    {"nesting too deep", model(stdInterface, "", "CONTINUOUS { x = " + std::string(300, '(') + "u" + std::string(300, ')') + "; }"),
+     "expressions nest deeper than 200 levels", 4, 218},
+    {"operator chain too long", [] {
+       std::string sum = "u";
+       for (int k = 0; k < 2100; ++k) sum += " + u";
+       return model(stdInterface, "", "CONTINUOUS { x = " + sum + "; }");
+     }(), "this expression has more than 2000 operators in a row", 4, 8016},
     {"chained comparison", model(stdInterface, "", "MUST { -1 <= u <= 1; } CONTINUOUS { x = u; }"),
      "relations do not chain", 4, 16},
 };
@@ -137,6 +147,27 @@ INSTANTIATE_TEST_SUITE_P(Table, ModelError, ::testing::ValuesIn(cases), [](const
   for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return n;
 });
+
+// Every prefix of every example model either compiles or stops with a placed error: no crash,
+// no other exception, whatever the text breaks off in.
+TEST(ModelErrorText, EveryPrefixOfTheExamplesFailsCleanly) {
+  for (const char* name : {"thermostat", "tank_overflow", "saturated_motor", "dcdc_boost", "car_gears",
+                           "tank_chain"}) {
+    std::ifstream in(std::string(TESSELA_EXAMPLES_DIR) + "/" + name + ".hys");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string full = text.str();
+    ASSERT_FALSE(full.empty()) << name;
+    for (std::size_t n = 0; n < full.size(); n += 3) {
+      try {
+        compileHysdelText(full.substr(0, n));
+      } catch (const lang::SourceError& e) {
+        EXPECT_GT(e.at().line, 0) << name << " cut at " << n << ": " << e.what();
+      }
+    }
+    EXPECT_NO_THROW(compileHysdelText(full)) << name;
+  }
+}
 
 TEST(ModelErrorText, ShowsFileLineColumnAndACaret) {
   try {
