@@ -9,6 +9,8 @@
 #include "gateway/gateway.h"
 #include "hostapi/embedded_host.h"
 #include "hostapi/error.h"
+#include "lang/record.h"
+#include "tessela/hysdel.h"
 #include "support/json_model.h"
 #include "support/models.h"
 
@@ -62,6 +64,18 @@ void addFileCases(std::vector<GoldenCase>& cases, const std::string& prefix,
                       options({{"solver", Array::text("nag")}, {"verbose", Array::scalar(1)}})}});
     cases.push_back({name + "-nobox", {S}});
   }
+}
+
+// The HYSDEL models of a folder, compiled, each converted over its declared bounds.
+void addModelTextCases(std::vector<GoldenCase>& cases, const std::string& dir) {
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".hys") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files)
+    cases.push_back({"hysdel-" + file.stem().string(),
+                     {lang::hysdelRecord(compileHysdel(file.string())), Array(), Array(),
+                      options({{"box", Array::text("model")}})}});
 }
 
 void addModel(std::vector<GoldenCase>& cases, const testing::TestModel& m) {
@@ -148,6 +162,7 @@ std::vector<GoldenCase> goldenCases() {
   addModel(cases, testing::grid(30));
   for (unsigned seed = 1; seed <= 6; ++seed) addModel(cases, testing::randomPwa(seed));
   addModel(cases, testing::thermostat());
+  addModelTextCases(cases, TESSELA_EXAMPLES_DIR);
   return cases;
 }
 

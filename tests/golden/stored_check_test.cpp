@@ -15,7 +15,7 @@ namespace tessela::golden {
 namespace {
 
 struct CheckBox {
-  Vector xmax, umax;
+  Vector xmax, umax, xmin, umin;  // xmin, umin empty: -xmax, -umax
 };
 
 // A bound given as one number stands for all of its entries.
@@ -24,9 +24,15 @@ Vector bound(const Array& a, int n) {
   return v.size() == 1 ? Vector::Constant(n, v(0)) : v;
 }
 
-// The case's box; "NAME-nobox" takes that of NAME.
+// The case's box; "NAME-nobox" takes that of NAME, a case with options.box = "model" the
+// declared bounds of its record.
 CheckBox boxOf(const GoldenCase& c, const MldSystem& S) {
-  if (c.args.size() >= 3) return {bound(c.args[1], S.nx), bound(c.args[2], S.nu)};
+  if (c.args.size() >= 4 && c.args[3].isStruct() && c.args[3].hasField("box")) {
+    const Array& R = c.args[0];
+    return {R.field("xu").toColumn(), R.field("uu").toColumn(), R.field("xl").toColumn(),
+            R.field("ul").toColumn()};
+  }
+  if (c.args.size() >= 3) return {bound(c.args[1], S.nx), bound(c.args[2], S.nu), {}, {}};
   const std::string base = c.name.substr(0, c.name.rfind("-nobox"));
   for (const GoldenCase& other : goldenCases())
     if (other.name == base) return boxOf(other, S);
@@ -41,7 +47,11 @@ TEST_P(StoredConversionCheck, PassesTheSamplingCheck) {
   const MldSystem S = mldFromArray(c.args[0]);
   const PwaSystem P = pwaFromArray(gateway::callTessela(host, 1, c.args).at(0));
   const CheckBox box = boxOf(c, S);
-  const SamplingReport r = checkSampling(ctx, S, P, box.xmax, box.umax, {.samples = 300});
+  SamplingOptions options;
+  options.samples = 300;
+  options.xmin = box.xmin;
+  options.umin = box.umin;
+  const SamplingReport r = checkSampling(ctx, S, P, box.xmax, box.umax, options);
   EXPECT_TRUE(r.passed()) << r.summary();
   EXPECT_EQ(r.overlaps, 0) << r.summary();
 }
