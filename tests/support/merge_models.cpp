@@ -16,6 +16,11 @@ int runs(const std::vector<int>& pattern, int value) {
   return n;
 }
 
+// A whole number from -r to r, in eighths.
+double eighths(std::mt19937& gen, int r) {
+  return static_cast<double>(static_cast<int>(gen() % static_cast<unsigned>(2 * r + 1)) - r) / 8;
+}
+
 }  // namespace
 
 int Patchwork::minimum() const {
@@ -50,9 +55,7 @@ Patchwork patchwork(int cols, int rows, unsigned seed) {
 
 TestModel lineArrangement(int lines, unsigned seed, double gap) {
   std::mt19937 gen(seed);
-  auto eighths = [&gen](int r) {
-    return static_cast<double>(static_cast<int>(gen() % static_cast<unsigned>(2 * r + 1)) - r) / 8;
-  };
+  auto eighths = [&gen](int r) { return tessela::testing::eighths(gen, r); };
   const Vector xmax = Vector::Constant(1, 10.0), umax = Vector::Constant(1, 1.0);
   MldBuilder m(1, 0, 1, 0, xmax, umax);
   std::vector<Lin> side;
@@ -78,9 +81,7 @@ TestModel lineArrangement(int lines, unsigned seed, double gap) {
 
 TestModel slabPwa(int planes, int switching, unsigned seed) {
   std::mt19937 gen(seed);
-  auto draw = [&gen](int r) {
-    return static_cast<double>(static_cast<int>(gen() % static_cast<unsigned>(2 * r + 1)) - r) / 8;
-  };
+  auto draw = [&gen](int r) { return eighths(gen, r); };
   const Vector xmax = Vector::Constant(2, 5.0), umax = Vector::Constant(1, 1.0);
   MldBuilder m(2, 0, 1, 0, xmax, umax);
   // Plane p leans on coordinate p (x1, x2, u, then x1 again), so that the planes cross inside
