@@ -19,6 +19,9 @@
 %     {"cell": [v1, v2]}                 the cell row {v1, v2}
 %     any other object                   a structure, fields in the file's order
 %
+%   A file ending in .hys is HYSDEL model text: R is the MLD record tessela_hysdel(file)
+%   compiles from it.
+%
 %   The text is parsed by jsondecode; unlike jsondecode's own result, the per-region fields of
 %   a PWA record stay cells, whatever the sizes of their matrices. JSON has no NaN or Inf: null
 %   is refused with its place named. Only a regular file of at most 1 GiB is read (a device or
@@ -30,10 +33,16 @@
 %       tessela_write('result.json', P);
 %       isequal(tessela_read('result.json'), P)     % true
 %
-%   See also: tessela_write, tessela.
+%   See also: tessela_write, tessela_hysdel, tessela.
 function [R, counters] = tessela_read(file, name)
   if nargin < 1 || ~ischar(file) || rows(file) > 1
     print_usage();
+  end
+  if numel(file) > 4 && strcmpi(file(end-3:end), '.hys')
+    % HYSDEL model text: the compiled MLD record (see tessela_hysdel).
+    R = tessela_hysdel(file);
+    counters = struct();
+    return;
   end
   text = read_text(file);
   try

@@ -54,7 +54,7 @@ class Compiler {
   void translateDa(const Instance& in, const Parts& p, int k, std::vector<Affine> (&rows)[4]);
   int madeBinary(const FormulaPtr& phi, const Instance& where, int element);
   int binaryOf(const FormulaPtr& phi, const Instance& where, int element);
-  void addClauses(const Cnf& cnf, std::vector<Affine>& out, const Instance& where);
+  void addClauses(const Cnf& cnf, std::vector<Affine>& out);
   // assemble.cpp
   HysdelModel assemble();
 

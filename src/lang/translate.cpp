@@ -283,7 +283,7 @@ int Compiler::madeBinary(const FormulaPtr& phi, const Instance& where, int eleme
   boundState_.push_back(2);
   zBounds_.push_back({0, 1});
   madeByFormula_.emplace(key, id);
-  addClauses(definitionCnf(id, phi), madeRows_, where);
+  addClauses(definitionCnf(id, phi), madeRows_);
   return id;
 }
 
@@ -293,8 +293,7 @@ int Compiler::binaryOf(const FormulaPtr& phi, const Instance& where, int element
 }
 
 // Clause (v in P) | (~v in N) as the row  -sum_P v + sum_N v - (|N| - 1) <= 0.
-void Compiler::addClauses(const Cnf& cnf, std::vector<Affine>& out, const Instance& where) {
-  (void)where;
+void Compiler::addClauses(const Cnf& cnf, std::vector<Affine>& out) {
   for (const Clause& c : cnf) {
     Affine r;
     int negatives = 0;
@@ -375,7 +374,7 @@ void Compiler::translate(int i) {
         }
         return;
       case Section::LOGIC:
-        for (int k = 0; k < n; ++k) addClauses(definitionCnf(in.lhs[k], element(p.phi.lo, k)), rows_, in);
+        for (int k = 0; k < n; ++k) addClauses(definitionCnf(in.lhs[k], element(p.phi.lo, k)), rows_);
         return;
       case Section::CONTINUOUS:
         for (int k = 0; k < n; ++k) updates_[in.lhs[k]] = element(p.f.re, k);
@@ -391,7 +390,7 @@ void Compiler::translate(int i) {
         return;
       case Section::MUST:
         if (p.f.re.empty()) {
-          for (const FormulaPtr& phi : p.phi.lo) addClauses(toCnf(phi), rows_, in);
+          for (const FormulaPtr& phi : p.phi.lo) addClauses(toCnf(phi), rows_);
           return;
         }
         for (const Affine& f : p.f.re) {

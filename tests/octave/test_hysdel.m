@@ -11,6 +11,7 @@ function test_hysdel()
   Xp = tessela_simulate(P, [21; 1], zeros(0, 30));
   assert(max(abs(X(:) - Xp(:))) < 1e-9);
 
+  assert(isequal(tessela_read(fullfile(examples, 'thermostat.hys')), tessela_hysdel(fullfile(examples, 'thermostat.hys'))));
   S = tessela_hysdel(fullfile(examples, 'tank_chain.hys'), struct('N', 5, 'k', 0.2));
   assert(S.nx == 5 && S.nd == 5);
   text = 'SYSTEM s { INTERFACE { STATE { REAL x [0, 1]; } PARAMETER { REAL a; } } IMPLEMENTATION { CONTINUOUS { x = a * x; } } }';
