@@ -10,11 +10,13 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <string>
 
 #include "tessela/error.h"
+#include "tessela/progress.h"
 #include "tessela/types.h"
 #include "tessela/version.h"
 
@@ -36,6 +38,9 @@ struct ConvertOptions {
   // When it holds true (set from any thread, or from a signal handler), the conversion stops
   // within a fraction of a second and convert throws tessela::Interrupted.
   const std::atomic<bool>* stop = nullptr;
+  // Called on the calling thread with what the conversion is doing (tessela/progress.h), at
+  // most every 0.1 s and at the start of each phase; an exception it throws ends the call.
+  std::function<void(const Progress&)> progress;
   std::string box = "";           // "model": the declared bounds of a compiled model (see
                                   // tessela/hysdel.h); empty: |x| <= xmax, |u| <= umax
   // Budgets of the exploration: regions stored, seconds. Once one is spent the exploration

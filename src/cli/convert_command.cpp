@@ -131,6 +131,7 @@ int runConvert(const ConvertOptions& o) {
   LibraryOutput text(std::cout, std::cerr, o.quiet, isatty(2) && (o.quiet || !isatty(1)));
   EmbeddedHost host(text.stream(), std::cerr);
   host.setStopFlag(&StopSignals::stopFlag());
+  host.setProgress([&text](const Progress& p) { text.show(p); });
   const std::vector<Array> args = {S, xmax ? Array::column(*xmax) : Array(),
                                    umax ? Array::column(*umax) : Array(), options};
   io::ConversionResult result;
@@ -144,14 +145,15 @@ int runConvert(const ConvertOptions& o) {
     std::cerr << "Error: " << e.what() << "\n";
     return StopSignals::caught() != 0 ? 128 + StopSignals::caught() : 1;
   }
-  text.finish();
   if (StopSignals::caught() != 0) return 128 + StopSignals::caught();
   result.MILPiter = globalOf(host, "MILPiter");
   result.LPiter = globalOf(host, "LPiter");
   result.REGiter = globalOf(host, "REGiter");
+  const long regions = static_cast<long>(result.P.field("n").scalarValue());
+  if (!o.out.empty()) text.show(Progress{"writing", regions, 0, 0, 0});
+  if (!o.out.empty()) io::writeResult(o.out, result, version);
+  text.finish();
   if (!o.out.empty()) {
-    io::writeResult(o.out, result, version);
-    const int regions = static_cast<int>(result.P.field("n").scalarValue());
     std::cout << "Wrote " << o.out << ": " << regions << (regions == 1 ? " region" : " regions") << "\n";
   }
   if (o.plot.empty() && !check) return 0;

@@ -1,14 +1,9 @@
 #include "cli/library_output.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace tessela::cli {
-
-namespace {
-// The exploration's progress line, as the library prints it for every examined region.
-constexpr const char* examiningFormat =
-    "---------- Examining region %ld (PWA regions so far: %ld) ----------";
-}  // namespace
 
 LibraryOutput::LibraryOutput(std::ostream& out, std::ostream& err, bool quiet, bool progress)
     : out_(out), err_(err), quiet_(quiet), progress_(progress),
@@ -37,36 +32,32 @@ int LibraryOutput::sync() {
 }
 
 void LibraryOutput::take(char c) {
-  if (!quiet_) {
-    clearProgress();
-    out_.put(c);
-  }
-  if (!progress_) return;
-  if (c == '\n' || c == '\r') {
-    lineDone();
-    line_.clear();
-  } else if (line_.size() < 200) {
-    line_ += c;
-  }
+  if (quiet_) return;
+  clearProgress();
+  out_.put(c);
 }
 
-void LibraryOutput::lineDone() {
-  long examined = 0, found = 0;
-  if (std::sscanf(line_.c_str(), examiningFormat, &examined, &found) != 2) return;
-  examined_ = examined;
-  found_ = found;
-  drawProgress();
-}
-
-void LibraryOutput::drawProgress() {
+void LibraryOutput::show(const Progress& p) {
   using namespace std::chrono;
   const auto now = steady_clock::now();
-  if (now - start_ < seconds(1) || now - lastDrawn_ < milliseconds(200)) return;
+  const bool newPhase = phase_ != p.phase;
+  if (!progress_ || now - start_ < seconds(1) || (!newPhase && now - lastDrawn_ < milliseconds(200)))
+    return;
   lastDrawn_ = now;
+  phase_ = p.phase;
+  const double elapsed = duration<double>(now - start_).count();
   if (!quiet_) out_.flush();
-  char text[120];
-  std::snprintf(text, sizeof text, "\r%ld regions examined, %ld found, %.1f s elapsed\033[K", examined_,
-                found_, duration<double>(now - start_).count());
+  char text[160];
+  if (std::string_view(p.phase) == "exploring")
+    std::snprintf(text, sizeof text,
+                  "\rexploring: %ld regions found, %ld pieces pending, %ld examined, %.1f s\033[K",
+                  p.regions, p.pending, p.examined, elapsed);
+  else if (std::string_view(p.phase) == "merging")
+    std::snprintf(text, sizeof text, "\rmerging: %ld regions, %ld left to compare, %.1f s\033[K",
+                  p.regions, p.pending, elapsed);
+  else
+    std::snprintf(text, sizeof text, "\r%s: %ld regions, %.1f s\033[K", p.phase, p.regions,
+                  elapsed);
   err_ << text << std::flush;
   shown_ = true;
 }

@@ -1,12 +1,15 @@
 // Where the tool sends the library's command-window text: to stdout, or nowhere with --quiet.
-// On a terminal it also keeps a progress line on stderr (regions examined, regions found,
-// elapsed time) once a conversion has run for a second; redirected output never sees it.
+// On a terminal it also keeps a progress line on stderr (the phase, regions found, pieces
+// pending, elapsed time) once a conversion has run for a second; redirected output never sees
+// it.
 #pragma once
 
 #include <chrono>
 #include <ostream>
 #include <streambuf>
 #include <string>
+
+#include "tessela/progress.h"
 
 namespace tessela::cli {
 
@@ -19,6 +22,8 @@ class LibraryOutput : public std::streambuf {
   LibraryOutput& operator=(const LibraryOutput&) = delete;
 
   std::ostream& stream() { return stream_; }
+  // Draws the progress line for `p` (the host's progress callback, and the tool's own phases).
+  void show(const Progress& p);
   // Removes the progress line, if one is shown.
   void finish();
 
@@ -29,16 +34,13 @@ class LibraryOutput : public std::streambuf {
 
  private:
   void take(char c);
-  void lineDone();
-  void drawProgress();
   void clearProgress();
 
   std::ostream& out_;
   std::ostream& err_;
   bool quiet_, progress_, shown_ = false;
-  std::string line_;
-  long examined_ = 0, found_ = 0;
   std::chrono::steady_clock::time_point start_, lastDrawn_;
+  std::string phase_;
   std::ostream stream_;
 };
 

@@ -37,6 +37,7 @@ PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& c
       if (unexplored != nullptr) unexplored->assign(pending.rbegin(), pending.rend());
       break;
     }
+    ctx.reportProgress("exploring", P.n(), static_cast<long>(pending.size()));
     RestRegion piece = std::move(pending.back());
     pending.pop_back();
     ctx.host().checkInterrupt();

@@ -321,6 +321,7 @@ PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, const Matrix& crA,
         unexplored->push_back((*it)->piece);
       break;
     }
+    ctx.reportProgress("exploring", P.n(), static_cast<long>(pending.size()));
     Node* n = pending.back();
     pending.pop_back();
     ctx.host().checkInterrupt();

@@ -20,6 +20,7 @@ ConvertResult convertRecord(const Array& S, const Vector& xmax, const Vector& um
                             const ConvertOptions& options, std::ostream& out) {
   EmbeddedHost host(out);
   host.setStopFlag(options.stop);
+  host.setProgress(options.progress);
   Array record = Array::record();
   record.setField(optionSolver, Array::text(options.solver));
   record.setField(optionVerbose, Array::scalar(options.verbose ? 1 : 0));

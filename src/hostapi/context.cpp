@@ -68,6 +68,23 @@ void Context::printf(const char* fmt, ...) {
   print(out);
 }
 
+void Context::reportProgress(const char* phase, long regions, long pending) {
+  const auto now = std::chrono::steady_clock::now();
+  if (phase == lastPhase_ && now - lastReport_ < std::chrono::milliseconds(100)) return;
+  lastReport_ = now;
+  lastPhase_ = phase;
+  Progress p;
+  p.phase = phase;
+  p.regions = regions;
+  p.pending = pending;
+  const Array& examined = globals_[Global::REGiter];
+  p.examined = examined.isNumeric() && examined.numel() == 1
+                   ? static_cast<long>(examined.scalarValue())
+                   : 0;
+  p.elapsed = std::chrono::duration<double>(now - start_).count();
+  host_.progress(p);
+}
+
 void Context::display(std::string_view text) {
   std::string line(text);
   line.push_back('\n');

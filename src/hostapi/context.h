@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,10 @@ class Context {
 
   Matrix rand(Index rows, Index cols) { return host_.rand(rows, cols); }
 
+  // Hands the host a Progress at most every 0.1 s, and at once when the phase changes; costs
+  // a clock reading otherwise.
+  void reportProgress(const char* phase, long regions, long pending);
+
   // A host function by name through its host-call entry: count check, then the host.
   std::vector<Array> callHost(const EntrySpec& spec, int nargout, const std::vector<Array>& args);
 
@@ -77,6 +82,9 @@ class Context {
   Host& host_;
   GlobalSlots globals_;
   bool quiet_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastReport_ = start_;
+  std::string_view lastPhase_;
 };
 
 // printf-style formatting into a std::string.

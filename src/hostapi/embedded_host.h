@@ -57,6 +57,12 @@ class EmbeddedHost : public Host {
   void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
   void checkInterrupt() override;
 
+  // The progress callback (none by default).
+  void setProgress(std::function<void(const Progress&)> progress) { progress_ = std::move(progress); }
+  void progress(const Progress& p) override {
+    if (progress_) progress_(p);
+  }
+
  private:
   std::ostream& out_;
   std::ostream& warnings_;
@@ -66,6 +72,7 @@ class EmbeddedHost : public Host {
   std::mt19937_64 generator_;
   std::string lastWarning_;
   const std::atomic<bool>* stop_ = nullptr;
+  std::function<void(const Progress&)> progress_;
 };
 
 // The functions every embedded host starts with: etime, isfield, isstruct and the GLPK-backed

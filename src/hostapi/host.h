@@ -9,6 +9,7 @@
 
 #include "hostapi/array.h"
 #include "hostapi/linalg.h"
+#include "tessela/progress.h"
 
 namespace tessela {
 
@@ -49,6 +50,9 @@ class Host {
   // Called before each region the exploration examines: a host that lets the user stop a long
   // call (Ctrl-C) throws from here. The exception leaves the call like an Error does.
   virtual void checkInterrupt() {}
+
+  // What the conversion is doing, on the calling thread, throttled by Context::reportProgress.
+  virtual void progress(const Progress& p) { (void)p; }
 
   // Wall-clock reading in the host's form (1-by-6 [year month day hour minute seconds]).
   virtual Array clock() = 0;

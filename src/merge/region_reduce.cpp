@@ -122,6 +122,7 @@ RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOpti
 
   for (int i = 0; i < nR; ++i) {
     ctx.host().checkInterrupt();
+    ctx.reportProgress("merging", nR, nR - i);
     if (out[static_cast<std::size_t>(i)]) continue;
     PwaRegion& ri = P.regions[static_cast<std::size_t>(i)];
     for (int j : partners(filter, i, nR)) {

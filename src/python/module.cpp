@@ -38,10 +38,11 @@ double counter(const EmbeddedHost& host, const char* name) {
 // warnings reach Python as they arrive (at region boundaries) and at the end, also when the
 // call fails.
 py::dict convert(const py::dict& S, const py::object& xmax, const py::object& umax,
-                 const py::dict& options, const py::object& out, const py::object& warn) {
+                 const py::dict& options, const py::object& out, const py::object& warn,
+                 const py::object& progress) {
   const std::vector<Array> args = {toArray(S, "S"), toArray(xmax, "xmax"), toArray(umax, "umax"),
                                    toArray(options, "options")};
-  PythonHost host(out, warn);
+  PythonHost host(out, warn, progress);
   std::vector<Array> result;
   std::exception_ptr failure;
   {
@@ -226,7 +227,7 @@ PYBIND11_MODULE(_tessela, m) {
   m.doc() = "The compiled part of tessela; use the package tessela instead.";
   py::register_exception<Error>(m, "Error", PyExc_ValueError);
   m.def("convert", &tessela::python::convert, py::arg("S"), py::arg("xmax"), py::arg("umax"), py::arg("options"),
-        py::arg("out"), py::arg("warn"));
+        py::arg("out"), py::arg("warn"), py::arg("progress"));
   m.def("read_model", [](const std::string& path, const std::string& var) {
     return mldToDict(io::readModel(path, var));
   });

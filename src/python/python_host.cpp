@@ -6,14 +6,18 @@ namespace py = pybind11;
 
 namespace tessela::python {
 
-PythonHost::PythonHost(py::object out, py::object warn)
-    : EmbeddedHost(unused_), out_(std::move(out)), warn_(std::move(warn)) {}
+PythonHost::PythonHost(py::object out, py::object warn, py::object progress)
+    : EmbeddedHost(unused_),
+      out_(std::move(out)),
+      warn_(std::move(warn)),
+      progress_(std::move(progress)) {}
 
 // The Python objects are released with the GIL held, whichever thread ends the call.
 PythonHost::~PythonHost() {
   py::gil_scoped_acquire gil;
   out_ = py::object();
   warn_ = py::object();
+  progress_ = py::object();
 }
 
 void PythonHost::print(std::string_view text) {
@@ -32,6 +36,13 @@ void PythonHost::checkInterrupt() {
   py::gil_scoped_acquire gil;
   flush();
   if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+}
+
+void PythonHost::progress(const Progress& p) {
+  if (progress_.is_none()) return;
+  py::gil_scoped_acquire gil;
+  flush();
+  progress_(p.phase, p.regions, p.pending, p.examined, p.elapsed);
 }
 
 void PythonHost::flush() {

@@ -18,7 +18,9 @@ class PythonHost : public EmbeddedHost {
  public:
   // `out` is a text stream (sys.stdout); `warn` is called with each warning's message and its
   // identifier ("tessela:bounds", ...).
-  PythonHost(pybind11::object out, pybind11::object warn);
+  // `progress` (or None) is called with phase, regions, pending, examined and elapsed.
+  PythonHost(pybind11::object out, pybind11::object warn,
+             pybind11::object progress = pybind11::none());
   ~PythonHost() override;
 
   void print(std::string_view text) override;
@@ -26,6 +28,9 @@ class PythonHost : public EmbeddedHost {
   // Needs no GIL on entry; raises pybind11::error_already_set (KeyboardInterrupt, or what the
   // stream or a warning filter raised), which leaves the call like any library error.
   void checkInterrupt() override;
+  // Takes the GIL and calls the progress callable, when there is one; what it raises ends
+  // the call like checkInterrupt's exceptions.
+  void progress(const Progress& p) override;
 
   // Hands the held text and warnings to Python; the caller holds the GIL.
   void flush();
@@ -35,7 +40,7 @@ class PythonHost : public EmbeddedHost {
     bool isWarning;
     std::string text;
   };
-  pybind11::object out_, warn_;
+  pybind11::object out_, warn_, progress_;
   std::ostringstream unused_;
   std::vector<Message> pending_;
 };

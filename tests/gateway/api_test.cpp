@@ -113,5 +113,36 @@ TEST(Api, TheStopFlagEndsALongConversionWithInterrupted) {
   }
 }
 
+// The progress callback sees the exploration, then the merge, on the calling thread, at most
+// every 0.1 s after the first report of each phase, and changes nothing of the result.
+TEST(Api, ProgressReportsEachPhaseThrottledAndChangesNothing) {
+  const testing::TestModel chain = testing::chain(11);
+  ConvertOptions o;
+  o.quiet = true;
+  const ConvertResult plain = convert(chain.S, chain.xmax, chain.umax, o);
+  std::vector<Progress> seen;
+  const std::thread::id caller = std::this_thread::get_id();
+  o.progress = [&](const Progress& p) {
+    EXPECT_EQ(std::this_thread::get_id(), caller);
+    seen.push_back(p);
+  };
+  const ConvertResult r = convert(chain.S, chain.xmax, chain.umax, o);
+  EXPECT_EQ(r.pwa.n(), plain.pwa.n());
+  EXPECT_EQ(r.milps, plain.milps);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_STREQ(seen.front().phase, "exploring");
+  EXPECT_EQ(seen.front().pending, 1);
+  EXPECT_STREQ(seen.back().phase, "merging");
+  for (std::size_t k = 1; k < seen.size(); ++k) {
+    EXPECT_GE(seen[k].regions, seen[k - 1].regions);
+    if (std::string(seen[k].phase) == seen[k - 1].phase) {
+      EXPECT_GE(seen[k].elapsed - seen[k - 1].elapsed, 0.1);
+    }
+  }
+  // What the callback throws ends the call.
+  o.progress = [](const Progress&) { throw Error("enough"); };
+  EXPECT_THROW(convert(chain.S, chain.xmax, chain.umax, o), Error);
+}
+
 }  // namespace
 }  // namespace tessela

@@ -89,6 +89,29 @@ def test_a_signal_during_a_long_conversion_stops_it_at_once(long_model, threads)
     assert "Total number of regions" not in stream.getvalue()
 
 
+def test_the_progress_callback_sees_each_phase_throttled(long_model):
+    path, xmax, umax = long_model
+    seen: list[tessela.Progress] = []
+    P = tessela.convert(path, xmax, umax, quiet=True, progress=seen.append)
+    assert P.n == 4096
+    assert seen[0].phase == "exploring" and seen[0].pending == 1
+    assert seen[-1].phase == "merging"
+    for a, b in zip(seen, seen[1:]):
+        assert b.regions >= a.regions
+        if a.phase == b.phase:
+            assert b.elapsed - a.elapsed >= 0.1
+
+    class Enough(Exception):
+        pass
+
+    def stop(p: tessela.Progress) -> None:
+        if p.regions > 100:
+            raise Enough()
+
+    with pytest.raises(Enough):
+        tessela.convert(path, xmax, umax, quiet=True, progress=stop)
+
+
 def test_other_threads_run_during_a_conversion():
     # The command window is a C-level stream: while the conversion holds the GIL no Python
     # code runs, so another thread can see the text of a conversion still under way only if

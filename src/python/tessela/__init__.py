@@ -19,7 +19,7 @@ from tessela import _tessela
 from tessela._errors import BoundsWarning, Error, TesselaWarning
 from tessela._model import MldSystem
 from tessela._pwa import Box, PwaSystem, Region
-from tessela._api import CheckReport, check, convert, read_model, read_pwa, write
+from tessela._api import CheckReport, Progress, check, convert, read_model, read_pwa, write
 from tessela._hysdel import HysdelModel, compile
 from tessela._simulate import (MldInfeasible, MldNotWellPosed, MldStep, MldTrajectory, mld_simulate,
                                mld_step)
@@ -27,5 +27,5 @@ from tessela._simulate import (MldInfeasible, MldNotWellPosed, MldStep, MldTraje
 __version__: str = _tessela.version()
 
 __all__ = ["BoundsWarning", "Box", "CheckReport", "Error", "MldInfeasible", "MldNotWellPosed",
-           "HysdelModel", "MldStep", "MldSystem", "MldTrajectory", "PwaSystem", "Region", "TesselaWarning",
+           "HysdelModel", "MldStep", "MldSystem", "MldTrajectory", "Progress", "PwaSystem", "Region", "TesselaWarning",
            "check", "compile", "convert", "mld_simulate", "mld_step", "read_model", "read_pwa", "write"]

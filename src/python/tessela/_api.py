@@ -7,7 +7,7 @@ import os
 import sys
 import warnings
 from dataclasses import dataclass
-from typing import Any, Mapping, Optional, TextIO, Union
+from typing import Any, Callable, Mapping, Optional, TextIO, Union
 
 import numpy as np
 
@@ -20,6 +20,20 @@ from tessela._pwa import Box, PwaSystem, box_of, pwa_from_dict
 PathLike = Union[str, "os.PathLike[str]"]
 
 
+@dataclass(frozen=True)
+class Progress:
+    """What a conversion is doing, as the progress callback of convert sees it: the phase
+    ("exploring" or "merging"), the PWA regions so far (while merging: before the pass), the
+    pieces waiting to be examined (while merging: regions left to compare), the pieces
+    examined so far (REGiter) and the seconds since the call began."""
+
+    phase: str
+    regions: int
+    pending: int
+    examined: int
+    elapsed: float
+
+
 def _warn(message: str, identifier: str) -> None:
     warnings.warn(message, CATEGORIES.get(identifier, TesselaWarning), stacklevel=3)
 
@@ -30,6 +44,7 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
             gaps: str = "keep", gapwidth: float = 1e-5,
             quiet: bool = False, threads: Optional[int] = None,
             maxregions: Optional[int] = None, timelimit: Optional[float] = None,
+            progress: Optional[Callable[[Progress], None]] = None,
             out: Optional[TextIO] = None, box: Optional[str] = None,
             parameters: Optional[Mapping[str, Any]] = None) -> PwaSystem:
     """Convert an MLD hybrid system into an equivalent piecewise affine system.
@@ -88,6 +103,9 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
                 one is spent the exploration stops, the regions found are merged as usual,
                 a warning (tessela.TesselaWarning) says how many pieces of the box were not
                 examined, and P.unexplored lists them as (A, b) pairs, A [x; u] <= b.
+      progress  a callable that gets a tessela.Progress (phase, regions, pending, examined,
+                elapsed) on the calling thread at most every 0.1 s and at the start of each
+                phase; what it raises ends the conversion with that exception.
 
       box       "model" converts over the declared bounds of a compiled model (xl <= x <= xu,
                 ul <= u <= uu, asymmetric ones included) instead of |x| <= xmax, |u| <= umax;
@@ -129,7 +147,8 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
     options = {name: value_form(value, "options." + name) for name, value in given.items()}
     stream = sys.stdout if out is None else out
     result = _tessela.convert(record, value_form(xmax, "xmax"), value_form(umax, "umax"),
-                              options, stream, _warn)
+                              options, stream, _warn,
+                              None if progress is None else lambda *a: progress(Progress(*a)))
     P = pwa_from_dict(result["P"], result)
     if box is None:
         P.box = box_of(P, xmax, umax)
