@@ -64,6 +64,7 @@ std::vector<Token> tokenize(const Source& source) {
     }
   };
   while (true) {
+    const std::size_t tokenStart = i;
     while (i < s.size()) {
       if (std::isspace(static_cast<unsigned char>(s[i]))) {
         advance(1);
@@ -79,6 +80,7 @@ std::vector<Token> tokenize(const Source& source) {
       }
     }
     const Location at{line, col};
+    const bool spaced = i > tokenStart;
     if (i >= s.size()) {
       out.push_back({Tok::End, "", 0, at});
       return out;
@@ -89,7 +91,7 @@ std::vector<Token> tokenize(const Source& source) {
       while (j < s.size() && identChar(s[j])) ++j;
       std::string word = s.substr(i, j - i);
       const Tok kind = keywords.count(word) ? Tok::Keyword : Tok::Ident;
-      out.push_back({kind, std::move(word), 0, at});
+      out.push_back({kind, std::move(word), 0, at, spaced});
       advance(j - i);
       continue;
     }
@@ -112,14 +114,14 @@ std::vector<Token> tokenize(const Source& source) {
         source.fail({line, col + static_cast<int>(j - i)}, "a number runs into a name here");
       std::string text = s.substr(i, j - i);
       const double value = std::strtod(text.c_str(), nullptr);
-      out.push_back({Tok::Number, std::move(text), value, at});
+      out.push_back({Tok::Number, std::move(text), value, at, spaced});
       advance(j - i);
       continue;
     }
     bool matched = false;
     for (const Operator& op : operators) {
       if (s.compare(i, op.text.size(), op.text) == 0) {
-        out.push_back({op.kind, std::string(op.text), 0, at});
+        out.push_back({op.kind, std::string(op.text), 0, at, spaced});
         advance(op.text.size());
         matched = true;
         break;

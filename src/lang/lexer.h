@@ -21,6 +21,7 @@ struct Token {
   std::string text;  // the characters as written
   double number = 0;
   Location at;
+  bool spaceBefore = false;  // white space or a comment right before: separates matrix entries
 };
 
 // The spelling of a token kind for messages ("';'", "a name").

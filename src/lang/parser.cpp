@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "lang/lexer.h"
 
@@ -287,9 +288,14 @@ class Parser {
     if (ops.count(peek().kind)) fail("relations do not chain; write 'a <= b & b <= c' as two items");
     return r;
   }
+  // Inside brackets "a -b" is two entries, as "a - b" and "a-b" are one: a sign with space
+  // before it and none after it starts a new entry.
+  bool startsEntry() const {
+    return inMatrix_ && (at(Tok::Plus) || at(Tok::Minus)) && peek().spaceBefore && !peek(1).spaceBefore;
+  }
   ExprPtr additive() {
     ExprPtr a = multiplicative();
-    while (at(Tok::Plus) || at(Tok::Minus)) {
+    while ((at(Tok::Plus) || at(Tok::Minus)) && !startsEntry()) {
       const Token& t = next();
       a = binary(t.kind == Tok::Plus ? Op::Add : Op::Sub, t.at, a, multiplicative());
     }
@@ -322,12 +328,14 @@ class Parser {
     if (p->op == Op::Name && at(Tok::LParen)) {
       next();
       auto call = node(Op::Call, p->at, 0, p->name);
+      const bool outer = std::exchange(inMatrix_, false);
       do {
         call->args.push_back(rangeOrExpr());
         if (!at(Tok::Comma)) break;
         next();
       } while (true);
       expect(Tok::RParen, "')' or ','");
+      inMatrix_ = outer;
       return call;
     }
     return p;
@@ -361,21 +369,34 @@ class Parser {
         fail("expected a value, found the keyword " + t.text);
       case Tok::LParen: {
         next();
+        const bool outer = std::exchange(inMatrix_, false);
         ExprPtr e = expr();
         expect(Tok::RParen);
+        inMatrix_ = outer;
         return e;
       }
       case Tok::LBracket: return matrix();
       default: fail("expected a value, found " + describe(t));
     }
   }
-  // "[a, b; c, d]": rows separated by ';', elements by ','.
+  static bool startsValue(const Token& t) {
+    switch (t.kind) {
+      case Tok::Number: case Tok::Ident: case Tok::LParen: case Tok::LBracket:
+      case Tok::Minus: case Tok::Plus: case Tok::Not:
+        return true;
+      case Tok::Keyword: return t.text == "TRUE" || t.text == "FALSE";
+      default: return false;
+    }
+  }
+  // "[a, b; c, d]" or "[a b; c d]": rows separated by ';', entries by ',' or by space. A line
+  // break does not end a row: an entry that follows one without ',' or ';' is refused.
   ExprPtr matrix() {
     auto m = node(Op::Matrix, next().at);
     if (at(Tok::RBracket)) {
       next();
       return m;
     }
+    const bool outer = std::exchange(inMatrix_, true);
     int count = 0;
     while (true) {
       m->args.push_back(expr());
@@ -389,7 +410,12 @@ class Parser {
       } else if (at(Tok::RBracket)) {
         next();
         m->rowLengths.push_back(count);
+        inMatrix_ = outer;
         return m;
+      } else if (startsValue(peek()) && peek().spaceBefore) {
+        if (peek().at.line != tokens_[pos_ - 1].at.line)
+          fail("a matrix row goes on over a line break: end the row with ';' or join the "
+               "entries with ','");
       } else {
         fail("expected ',', ';' or ']' in a matrix, found " + describe(peek()));
       }
@@ -402,6 +428,7 @@ class Parser {
   std::vector<Token> tokens_;
   std::size_t pos_ = 0;
   int depth_ = 0;
+  bool inMatrix_ = false;  // directly inside brackets, where space separates entries
 };
 
 }  // namespace

@@ -126,6 +126,9 @@ const Case cases[] = {
      }(), "this expression has more than 2000 operators in a row", 4, 8016},
     {"chained comparison", model(stdInterface, "", "MUST { -1 <= u <= 1; } CONTINUOUS { x = u; }"),
      "relations do not chain", 4, 16},
+    {"matrix row over a line break",
+     model("STATE { REAL x [-5, 5]; } PARAMETER { REAL v = [1 2\n3]; }", "", "CONTINUOUS { x = x; }"),
+     "a matrix row goes on over a line break", 3, 1},
 };
 
 class ModelError : public ::testing::TestWithParam<Case> {};

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "lang/parameter_setting.h"
 #include "lang/row_sets.h"
 #include "tessela/hysdel.h"
 #include "tessela/tessela.h"
@@ -217,6 +218,33 @@ TEST(Version3, CommentsOfBothKinds) {
       "/* head */ SYSTEM s { // line\n INTERFACE { STATE { REAL x [-1, 1]; /* in */ } }\n"
       "IMPLEMENTATION { CONTINUOUS { x = 0.5 * x; } // end\n } }");
   EXPECT_EQ(m.S.A(0, 0), 0.5);
+}
+
+// The value of a constant expression, as "-D P=..." reads it.
+Matrix valueOf(const std::string& text) { return lang::parameterSetting("P=" + text).second; }
+
+// Inside brackets a sign with space before and none after starts an entry; any other spacing
+// of '+' and '-' is an operator.
+TEST(Syntax, SpaceSeparatedMatrixEntries) {
+  const std::pair<const char*, Matrix> cases[] = {
+      {"[1 2; 3 4]", (Matrix(2, 2) << 1, 2, 3, 4).finished()},
+      {"[1 -2]", (Matrix(1, 2) << 1, -2).finished()},
+      {"[1 - 2]", Matrix::Constant(1, 1, -1)},
+      {"[1-2]", Matrix::Constant(1, 1, -1)},
+      {"[1 +2 -3]", (Matrix(1, 3) << 1, 2, -3).finished()},
+      {"[-1 -2*3]", (Matrix(1, 2) << -1, -6).finished()},
+      {"[(1 -2) 3]", (Matrix(1, 2) << -1, 3).finished()},
+      {"[1, 2 3; 4 5, 6]", (Matrix(2, 3) << 1, 2, 3, 4, 5, 6).finished()},
+      {"[[1 2] 3]", (Matrix(1, 3) << 1, 2, 3).finished()},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(valueOf(text), want) << text;
+}
+
+TEST(Syntax, SpaceSeparatedEntriesInNamesAndIndexLists) {
+  const HysdelModel m = compileHysdelText(R"(
+SYSTEM s { INTERFACE { STATE { REAL x(3) [-1, 1]; } PARAMETER { REAL a = 2; REAL b = 3; } }
+IMPLEMENTATION { CONTINUOUS { x([1 3]) = [a -b; b a] * x([3 1]); x(2) = [a - b] * x(2); } } })");
+  EXPECT_EQ(m.S.A, (Matrix(3, 3) << -3, 0, 2, 0, -1, 0, 2, 0, 3).finished());
 }
 
 }  // namespace
