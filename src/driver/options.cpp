@@ -104,7 +104,7 @@ Vector boundColumn(Context& ctx, const Array* given, int count, std::string_view
                    std::string_view argument) {
   const std::string arg(argument);
   if (given == nullptr || given->isEmpty()) {
-    ctx.warning(warning);
+    if (count > 0) ctx.warning(warning);  // a system without inputs (or states) needs no bound
     return Vector::Constant(count, defaultBound);
   }
   if (!given->isNumeric())
@@ -113,9 +113,9 @@ Vector boundColumn(Context& ctx, const Array* given, int count, std::string_view
   if (!given->allFinite()) throw Error("The bound " + arg + " contains NaN or Inf entries.");
   Vector v = given->toColumn();
   if (v.size() != 1 && v.size() != count)
-    throw Error("The bound " + arg + " has " + std::to_string(v.size()) +
-                " entries; it must be a single number or a vector of " + std::to_string(count) +
-                " entries.");
+    throw Error("The bound " + arg + " has " + std::to_string(v.size()) + " entries; it must be " +
+                (count == 1 ? std::string("a single number.")
+                            : "a single number or a vector of " + std::to_string(count) + " entries."));
   for (Index k = 0; k < v.size() && count > 0; ++k) {
     if (v(k) > 0) continue;
     const std::string entry = v.size() == 1 ? arg : arg + "(" + std::to_string(k + 1) + ")";

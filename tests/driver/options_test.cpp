@@ -52,6 +52,9 @@ TEST_F(OptionsTest, AbsentOrEmptyBoundWarnsAndUsesTheDefault) {
   EXPECT_EQ(takeOutput(),
             "Warning: No bounds on u specified -- Assuming default\n"
             "Warning: No bounds on x specified -- Assuming default\n");
+  // A system without inputs needs no bound on them, so none is missing.
+  EXPECT_EQ(boundColumn(ctx, nullptr, 0, text::noBoundsU, "umax").size(), 0);
+  EXPECT_EQ(takeOutput(), "");
 }
 
 TEST_F(OptionsTest, BoundsAreReadAsColumnsAndScalarsRepeated) {
@@ -84,6 +87,13 @@ TEST_F(OptionsTest, BadBoundsAreRefusedNamingTheArgument) {
     } catch (const Error& e) {
       EXPECT_STREQ(e.what(), c.message);
     }
+  }
+  try {
+    const Array two = Array::matrix(Matrix::Ones(2, 1));
+    boundColumn(ctx, &two, 1, text::noBoundsU, "umax");
+    FAIL() << "two entries for one input";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "The bound umax has 2 entries; it must be a single number.");
   }
 }
 

@@ -15,7 +15,8 @@ cd "$work"
   prefix = '$work/prefix';
   pkg('prefix', fullfile(prefix, 'share'), fullfile(prefix, 'lib'));
   pkg('local_list', fullfile(prefix, 'octave_packages'));
-  pkg('install', '-local', '$tarball');
+  said = evalc(\"pkg('install', '-local', '$tarball');\");
+  assert(~isempty(strfind(said, 'tessela: compiling the MEX file from')), 'pkg install said: %s', said);
   pkg('load', 'tessela');
   assert(~isempty(strfind(which('tessela'), prefix)), 'tessela is not the installed one');
   assert(~isempty(strfind(evalc('help tessela'), 'P = tessela(S, xmax, umax, options)')));

@@ -1,5 +1,5 @@
-# Installs the build tree into a scratch prefix, then builds the consumer project against it
-# twice (CMake package, pkg-config) and runs one conversion with each.
+# Installs the build tree into a scratch prefix, runs the installed tool once, then builds the
+# consumer project against it twice (CMake package, pkg-config) and runs one conversion with each.
 #   cmake -DBUILD=... -DSOURCE=... -DWORK=... -DMODEL=... -DCXX=... [-DSANITIZE=ON] -P consumer_test.cmake
 # A sanitized library needs a sanitized program: the runtime, and Eigen's allocation the same
 # on both sides (it differs under ASan).
@@ -18,6 +18,9 @@ endfunction()
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
+# The tool comes with the library.
+run(${prefix}/bin/tessela info ${MODEL})
+message(STATUS "installed tool: ${last_output}")
 
 # Nothing of the source tree may be needed: the headers stand alone.
 run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/cmake-build -DCMAKE_PREFIX_PATH=${prefix}

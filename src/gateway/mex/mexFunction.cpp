@@ -12,6 +12,7 @@
 #include "gateway/mex/unwind.h"
 #include "gateway/package_entries.h"
 #include "hostapi/constants.h"
+#include "hostapi/error.h"
 
 namespace {
 
@@ -40,6 +41,21 @@ const tessela::gateway::LocalEntry* packageEntry(int nrhs, const mxArray* prhs[]
   return e;
 }
 
+// For a call that gave options as name/value pairs (tessela(S, 10, 1, 'quiet', 1)), what to
+// write instead, said after the count message; empty for any other call.
+std::string nameValueHint(int nrhs, const mxArray* prhs[]) {
+  if (nrhs <= tessela::entry::tessela.maxInputs || !mxIsChar(prhs[3])) return "";
+  char* given = mxArrayToString(prhs[3]);
+  if (given == nullptr) return "";
+  const std::string name = given;
+  mxFree(given);
+  bool option = false;
+  for (std::string_view field : tessela::optionFields) option = option || name == field;
+  if (!option) return "";
+  return " Options go in a record as the fourth argument, not in name/value pairs: tessela(S, xmax, umax, "
+         "struct('" + name + "', value)).";
+}
+
 // One call of tessela; the first output goes to plhs[0] also when nlhs is 0 (the host's ans).
 void call(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   tessela::mex::MexHost host;
@@ -50,7 +66,13 @@ void call(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       args.push_back(tessela::mex::fromMx(prhs[k], "the argument " + std::to_string(k)));
     out = tessela::gateway::callPackageEntry(host, *e, nlhs, args);
   } else {
-    out = tessela::gateway::callTessela(host, nlhs, [&] { return arguments(nlhs, nrhs, prhs); });
+    try {
+      out = tessela::gateway::callTessela(host, nlhs, [&] { return arguments(nlhs, nrhs, prhs); });
+    } catch (const tessela::Error& failure) {
+      const std::string hint = nameValueHint(nrhs, prhs);
+      if (hint.empty()) throw;  // as it is, of whatever kind
+      throw tessela::Error(failure.what() + hint);
+    }
   }
   plhs[0] = tessela::mex::toMx(out.front()).release();
 }
