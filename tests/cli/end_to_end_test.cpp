@@ -101,8 +101,8 @@ TEST_F(CliTest, WarningsOfTheExplorationReachStandardErrorOnEveryThreadCount) {
     SCOPED_TRACE(std::string("--threads ") + threads);
     const RunResult r = run(std::string("convert rank.json --xmax 2 --threads ") + threads);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(std::regex_match(r.err, std::regex("Warning: No bounds on u specified -- Assuming default\n"
-                                                   "Warning: Rank deficient, rank = 1, tol = [0-9.e+-]+\\.\n")))
+    // The model has no input, so no bound on u is missing.
+    EXPECT_TRUE(std::regex_match(r.err, std::regex("Warning: Rank deficient, rank = 1, tol = [0-9.e+-]+\\.\n")))
         << r.err;
     EXPECT_FALSE(contains(r.out, "Rank deficient")) << r.out;
   }
