@@ -10,7 +10,7 @@
 namespace tessela::lang {
 
 enum class Op {
-  Number, True, False, Name, Call, Matrix, If, Range,
+  Number, True, False, Name, Call, Matrix, If, Range, All,
   Neg, Not, Add, Sub, Mul, Div,
   And, Or, Implies, ImpliedBy, Iff,
   Le, Ge, Lt, Gt, Eq,
@@ -20,7 +20,7 @@ struct Expr;
 using ExprPtr = std::shared_ptr<const Expr>;
 
 // Call: name(args), an element or a slice. Matrix: args row by row, rowLengths giving each
-// row's count. If: cond, then[, else]. Range: from, to or from, step, to.
+// row's count. If: cond, then[, else]. Range: from, to or from, step, to. All: a lone ':' index.
 struct Expr {
   Op op;
   Location at;

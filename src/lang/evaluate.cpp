@@ -125,9 +125,13 @@ Value Evaluator::name(const Expr& e, const Env& env) {
 }
 
 std::vector<int> Evaluator::indices(const ExprPtr& e, const Env& env, int extent) {
+  std::vector<int> out;
+  if (e->op == Op::All) {
+    for (int i = 0; i < extent; ++i) out.push_back(i);
+    return out;
+  }
   std::vector<double> v;
   v = e->op == Op::Range ? constants(e, env, "an index range") : constants(e, env, "an index");
-  std::vector<int> out;
   for (double x : v) {
     if (x != std::floor(x)) source_.fail(e->at, "an index must be a whole number, not " + numberText(x));
     if (x < 1 || x > extent)
@@ -166,7 +170,8 @@ Value Evaluator::index(const Expr& e, const Env& env) {
   if (e.args.size() == 1) {
     const std::vector<int> k = indices(e.args[0], env, v.size());
     for (int i : k) take(i);
-    const bool row = v.rows == 1 && v.cols > 1;
+    // As in MATLAB, v(:) is a column; v(k) of a row is a row.
+    const bool row = v.rows == 1 && v.cols > 1 && e.args[0]->op != Op::All;
     out.rows = row ? 1 : static_cast<int>(k.size());
     out.cols = row ? static_cast<int>(k.size()) : 1;
   } else {
@@ -342,6 +347,7 @@ Value Evaluator::eval(const ExprPtr& e, const Env& env) {
     case Op::Call: return index(*e, env);
     case Op::Matrix: return matrix(*e, env);
     case Op::Range: return range(*e, env);
+    case Op::All: source_.fail(e->at, "a lone ':' stands only as an index");
     case Op::If:
       source_.fail(e->at, "an IF-THEN-ELSE stands only as the right side of a DA item");
     case Op::Neg: case Op::Add: case Op::Sub: case Op::Mul: case Op::Div:

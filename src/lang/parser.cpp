@@ -330,7 +330,7 @@ class Parser {
       auto call = node(Op::Call, p->at, 0, p->name);
       const bool outer = std::exchange(inMatrix_, false);
       do {
-        call->args.push_back(rangeOrExpr());
+        call->args.push_back(index());
         if (!at(Tok::Comma)) break;
         next();
       } while (true);
@@ -339,6 +339,12 @@ class Parser {
       return call;
     }
     return p;
+  }
+  // An index: a lone ':' (every element), a range or an expression.
+  ExprPtr index() {
+    if (at(Tok::Colon) && (peek(1).kind == Tok::Comma || peek(1).kind == Tok::RParen))
+      return node(Op::All, next().at);
+    return rangeOrExpr();
   }
   ExprPtr rangeOrExpr() {
     ExprPtr a = expr();

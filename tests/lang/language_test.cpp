@@ -247,5 +247,21 @@ IMPLEMENTATION { CONTINUOUS { x([1 3]) = [a -b; b a] * x([3 1]); x(2) = [a - b] 
   EXPECT_EQ(m.S.A, (Matrix(3, 3) << -3, 0, 2, 0, -1, 0, 2, 0, 3).finished());
 }
 
+// A lone ':' takes every element of its dimension; v(:) is a column even for a row v.
+TEST(Syntax, LoneColonIndex) {
+  const std::pair<const char*, Matrix> cases[] = {
+      {"x = M(:, 2) * x(1);", (Matrix(2, 2) << 2, 0, 4, 0).finished()},
+      {"x(:) = [M(2, :) * x; M(1, :) * x];", (Matrix(2, 2) << 3, 4, 1, 2).finished()},
+      {"x = r(:) * x(1) + x;", (Matrix(2, 2) << 6, 0, 6, 1).finished()},
+      {"x = M(:, :) * x(:);", (Matrix(2, 2) << 1, 2, 3, 4).finished()},
+  };
+  for (const auto& [item, want] : cases) {
+    const HysdelModel m = compileHysdelText(
+        "SYSTEM s { INTERFACE { STATE { REAL x(2) [-1, 1]; } PARAMETER { REAL M = [1 2; 3 4]; "
+        "REAL r = [5 6]; } } IMPLEMENTATION { CONTINUOUS { " + std::string(item) + " } } }");
+    EXPECT_EQ(m.S.A, want) << item;
+  }
+}
+
 }  // namespace
 }  // namespace tessela
