@@ -11,7 +11,7 @@ namespace tessela::lang {
 
 enum class Op {
   Number, True, False, Name, Call, Matrix, If, Range, All,
-  Neg, Not, Add, Sub, Mul, Div,
+  Neg, Not, Transpose, Add, Sub, Mul, Div,
   And, Or, Implies, ImpliedBy, Iff,
   Le, Ge, Lt, Gt, Eq,
 };

@@ -244,6 +244,18 @@ Value Evaluator::matrix(const Expr& e, const Env& env) {
   return out;
 }
 
+// Any value, real or Boolean, with or without variables: only the places of its entries move.
+Value Evaluator::transpose(const Expr& e, const Env& env) {
+  const Value v = eval(e.args[0], env);
+  Value out{v.sort, v.cols, v.rows, {}, {}};
+  for (int i = 0; i < v.rows; ++i)
+    for (int j = 0; j < v.cols; ++j) {
+      if (v.sort == Sort::Real) out.re.push_back(v.re[i + j * v.rows]);
+      else out.lo.push_back(v.lo[i + j * v.rows]);
+    }
+  return out;
+}
+
 Value Evaluator::arithmetic(const Expr& e, const Env& env) {
   if (e.op == Op::Neg) {
     Value v = real(e.args[0], env);
@@ -347,6 +359,7 @@ Value Evaluator::eval(const ExprPtr& e, const Env& env) {
     case Op::Call: return index(*e, env);
     case Op::Matrix: return matrix(*e, env);
     case Op::Range: return range(*e, env);
+    case Op::Transpose: return transpose(*e, env);
     case Op::All: source_.fail(e->at, "a lone ':' stands only as an index");
     case Op::If:
       source_.fail(e->at, "an IF-THEN-ELSE stands only as the right side of a DA item");

@@ -37,6 +37,7 @@ class Evaluator {
   Value matrix(const Expr& e, const Env& env);
   Value range(const Expr& e, const Env& env);
   Value arithmetic(const Expr& e, const Env& env);
+  Value transpose(const Expr& e, const Env& env);
   Value boolean(const Expr& e, const Env& env);
   Value variableValue(const Variable& v);
   void refuseOutput(const Variable& v, Location at) const;

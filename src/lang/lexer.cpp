@@ -27,7 +27,7 @@ constexpr Operator operators[] = {
     {";", Tok::Semi},  {",", Tok::Comma},    {":", Tok::Colon},      {".", Tok::Dot},
     {"=", Tok::Assign}, {"+", Tok::Plus},    {"-", Tok::Minus},      {"*", Tok::Star},
     {"/", Tok::Slash}, {"~", Tok::Not},      {"!", Tok::Not},        {"&", Tok::And},
-    {"|", Tok::Or},    {"<", Tok::Lt},       {">", Tok::Gt}};
+    {"|", Tok::Or},    {"<", Tok::Lt},       {">", Tok::Gt},         {"'", Tok::Transpose}};
 
 bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }

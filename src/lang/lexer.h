@@ -13,7 +13,7 @@ enum class Tok {
   Ident, Keyword, Number, End,
   LBrace, RBrace, LParen, RParen, LBracket, RBracket, Semi, Comma, Colon, Dot,
   Assign, Plus, Minus, Star, Slash, Not, And, Or, Implies, ImpliedBy, Iff,
-  Le, Ge, Lt, Gt, Eq,
+  Le, Ge, Lt, Gt, Eq, Transpose,
 };
 
 struct Token {

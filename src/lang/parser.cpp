@@ -200,7 +200,7 @@ class Parser {
     if (section == Section::MUST) {
       it.rhs = expr();
     } else {
-      it.lhs = postfix();
+      it.lhs = indexed();
       if (it.lhs->op != Op::Name && it.lhs->op != Op::Call)
         source_.fail(it.at, "the left side of an item is a variable");
       expect(Tok::Assign, "'='");
@@ -323,7 +323,20 @@ class Parser {
     }
     return postfix();
   }
+  // A value, an element or slice of a name, then any number of transposes "'".
   ExprPtr postfix() {
+    ExprPtr p = indexed();
+    while (at(Tok::Transpose)) {
+      if (inMatrix_ && peek().spaceBefore)
+        fail("a transpose ''' inside brackets follows its operand without a space");
+      auto t = node(Op::Transpose, next().at);
+      t->height = 1 + p->height;
+      t->args.push_back(std::move(p));
+      p = std::move(t);
+    }
+    return p;
+  }
+  ExprPtr indexed() {
     ExprPtr p = primary();
     if (p->op == Op::Name && at(Tok::LParen)) {
       next();

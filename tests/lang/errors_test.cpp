@@ -129,6 +129,9 @@ const Case cases[] = {
     {"matrix row over a line break",
      model("STATE { REAL x [-5, 5]; } PARAMETER { REAL v = [1 2\n3]; }", "", "CONTINUOUS { x = x; }"),
      "a matrix row goes on over a line break", 3, 1},
+    {"spaced transpose in brackets",
+     model("STATE { REAL x [-5, 5]; } PARAMETER { REAL v = [1 ']; }", "", "CONTINUOUS { x = x; }"),
+     "a transpose ''' inside brackets follows its operand without a space", 2, 63},
 };
 
 class ModelError : public ::testing::TestWithParam<Case> {};

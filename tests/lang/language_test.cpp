@@ -247,6 +247,32 @@ IMPLEMENTATION { CONTINUOUS { x([1 3]) = [a -b; b a] * x([3 1]); x(2) = [a - b] 
   EXPECT_EQ(m.S.A, (Matrix(3, 3) << -3, 0, 2, 0, -1, 0, 2, 0, 3).finished());
 }
 
+TEST(Syntax, TransposeOfValues) {
+  const std::pair<const char*, Matrix> cases[] = {
+      {"[1 2 3]'", (Matrix(3, 1) << 1, 2, 3).finished()},
+      {"[1 2; 3 4]'", (Matrix(2, 2) << 1, 3, 2, 4).finished()},
+      {"[1 2]''", (Matrix(1, 2) << 1, 2).finished()},
+      {"-[1 2]'", (Matrix(2, 1) << -1, -2).finished()},
+      {"[[1 2]' [3 4]']", (Matrix(2, 2) << 1, 3, 2, 4).finished()},
+      {"[1 2] * [3 4]'", Matrix::Constant(1, 1, 11)},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(valueOf(text), want) << text;
+}
+
+TEST(Syntax, TransposeOfParametersAndVariables) {
+  const HysdelModel m = compileHysdelText(R"(
+SYSTEM s { INTERFACE { STATE { REAL x(2) [-1, 1]; } INPUT { REAL u [-1, 1]; }
+PARAMETER { REAL M = [1 2; 3 4]; REAL B = [5 6]; } }
+IMPLEMENTATION { CONTINUOUS { x = M' * x + B' * u; } } })");
+  EXPECT_EQ(m.S.A, (Matrix(2, 2) << 1, 3, 2, 4).finished());
+  EXPECT_EQ(m.S.B1, (Matrix(2, 1) << 5, 6).finished());
+  const HysdelModel n = compileHysdelText(R"(
+SYSTEM s { INTERFACE { STATE { REAL x(2) [-1, 1]; } } IMPLEMENTATION { AUX { REAL z; }
+LINEAR { z = x' * [2 3]'; } CONTINUOUS { x = [z; z]; } } })");
+  EXPECT_EQ(n.S.B3, (Matrix(2, 1) << 1, 1).finished());
+  EXPECT_DOUBLE_EQ(n.zu(0), 5);
+}
+
 // A lone ':' takes every element of its dimension; v(:) is a column even for a row v.
 TEST(Syntax, LoneColonIndex) {
   const std::pair<const char*, Matrix> cases[] = {
