@@ -29,8 +29,15 @@ class Compiler {
   // What the right side of an instance evaluates to: g (AD: delta = 1 iff g <= 0), f (LINEAR,
   // CONTINUOUS, real OUTPUT, MUST relations as f <= 0 and, for ==, also -f <= 0), cond/g1/g2
   // (DA), phi (LOGIC, AUTOMATA, Boolean OUTPUT and MUST).
+  // A branch of a nested DA IF: its value and the conditions on the way to it (true ones
+  // and, with positive false, the ones whose ELSE was taken).
+  struct Leaf {
+    std::vector<std::pair<Value, bool>> path;
+    Value g;
+  };
   struct Parts {
     Value g, f, cond, g1, g2, phi;
+    std::vector<Leaf> leaves;  // a DA item with an IF inside a branch, in place of cond/g1/g2
     bool equality = false;
   };
   struct Definition {
@@ -52,6 +59,10 @@ class Compiler {
   Interval finiteRange(const Affine& f, const Instance& where, const char* purpose);
   void translate(int instance);
   void translateDa(const Instance& in, const Parts& p, int k, std::vector<Affine> (&rows)[4]);
+  void collectLeaves(const ExprPtr& e, const Env& env, std::vector<std::pair<Value, bool>> path,
+                     std::vector<Leaf>& out);
+  std::vector<std::pair<FormulaPtr, const Affine*>> liveLeaves(const Parts& p, int k) const;
+  void translateNestedDa(const Instance& in, const Parts& p, int k);
   int madeBinary(const FormulaPtr& phi, const Instance& where, int element);
   int binaryOf(const FormulaPtr& phi, const Instance& where, int element);
   void addClauses(const Cnf& cnf, std::vector<Affine>& out);

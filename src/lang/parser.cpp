@@ -210,21 +210,24 @@ class Parser {
     return it;
   }
 
-  // "{ IF cond THEN e1 [ELSE e2] }"
+  // "{ IF cond THEN e1 [ELSE e2] }"; a branch may be such an IF itself.
   ExprPtr ifExpr() {
+    if (++depth_ > maxDepth) fail("IFs nest deeper than " + std::to_string(maxDepth) + " levels");
     auto e = node(Op::If, peek().at);
     next();
     expectKeyword("IF");
     e->args.push_back(expr());
     expectKeyword("THEN");
-    e->args.push_back(expr());
+    e->args.push_back(branch());
     if (isKeyword("ELSE")) {
       next();
-      e->args.push_back(expr());
+      e->args.push_back(branch());
     }
     expect(Tok::RBrace, "'}' (or ELSE)");
+    --depth_;
     return e;
   }
+  ExprPtr branch() { return at(Tok::LBrace) ? ifExpr() : expr(); }
 
   ExprPtr binary(Op op, Location at, ExprPtr a, ExprPtr b) {
     auto e = node(op, at);

@@ -152,6 +152,15 @@ void Compiler::evaluateParts(int i) {
       return;
     case Section::DA:
       if (rhs->op != Op::If) fail(rhs->at, "a DA item is 'z = {IF cond THEN f [ELSE g]};'");
+      if (std::any_of(rhs->args.begin() + 1, rhs->args.end(),
+                      [](const ExprPtr& b) { return b->op == Op::If; })) {
+        collectLeaves(rhs, in.env, {}, p.leaves);
+        for (const Leaf& l : p.leaves) {
+          for (const auto& [c, positive] : l.path) fits(c, rhs);
+          fits(l.g, rhs);
+        }
+        return;
+      }
       p.cond = eval_.logic(rhs->args[0], in.env);
       p.g1 = eval_.real(rhs->args[1], in.env);
       p.g2 = rhs->args.size() == 3 ? eval_.real(rhs->args[2], in.env) : numberValue(0);
@@ -195,6 +204,11 @@ std::vector<int> Compiler::dependencies(int id) const {
     case Section::LINEAR: affineVars(element(p.f.re, k), vars); break;
     case Section::LOGIC: formulaVars(element(p.phi.lo, k), vars); break;
     case Section::DA:
+      for (const Leaf& l : p.leaves) {
+        for (const auto& [c, positive] : l.path) formulaVars(element(c.lo, k), vars);
+        affineVars(element(l.g.re, k), vars);
+      }
+      if (!p.leaves.empty()) break;
       formulaVars(element(p.cond.lo, k), vars);
       affineVars(element(p.g1.re, k), vars);
       affineVars(element(p.g2.re, k), vars);
@@ -247,6 +261,12 @@ Interval Compiler::bounds(int id) {
   Interval r;
   if (instances_[d.instance].item->section == Section::LINEAR) {
     r = of(element(p.f.re, d.element));
+  } else if (!p.leaves.empty()) {
+    r = Interval{INFINITY, -INFINITY};
+    for (const auto& [path, g] : liveLeaves(p, d.element)) {
+      const Interval b = of(*g);
+      r = Interval{std::min(r.lo, b.lo), std::max(r.hi, b.hi)};
+    }
   } else {
     const Interval a = of(element(p.g1.re, d.element)), b = of(element(p.g2.re, d.element));
     const FormulaPtr& c = element(p.cond.lo, d.element);
@@ -339,6 +359,62 @@ void Compiler::translateDa(const Instance& in, const Parts& p, int k, std::vecto
   rows[3].push_back(combine(combine(scaled(b, m2 - M1), zv), *g2, -1));
 }
 
+// The branches of a nested IF with their path conditions, ELSE-less IFs giving a 0 branch.
+void Compiler::collectLeaves(const ExprPtr& e, const Env& env, std::vector<std::pair<Value, bool>> path,
+                             std::vector<Leaf>& out) {
+  if (e->op != Op::If) {
+    out.push_back(Leaf{std::move(path), eval_.real(e, env)});
+    return;
+  }
+  const Value c = eval_.logic(e->args[0], env);
+  auto taken = path;
+  taken.emplace_back(c, true);
+  collectLeaves(e->args[1], env, std::move(taken), out);
+  path.emplace_back(c, false);
+  if (e->args.size() == 3) collectLeaves(e->args[2], env, std::move(path), out);
+  else out.push_back(Leaf{std::move(path), numberValue(0)});
+}
+
+// For element k, each branch that some values can reach, with the conjunction of its path.
+std::vector<std::pair<FormulaPtr, const Affine*>> Compiler::liveLeaves(const Parts& p, int k) const {
+  std::vector<std::pair<FormulaPtr, const Affine*>> out;
+  for (const Leaf& l : p.leaves) {
+    FormulaPtr f = constant(true);
+    for (const auto& [c, positive] : l.path) {
+      const FormulaPtr& x = element(c.lo, k);
+      f = conjunction(f, positive ? x : negation(x));
+    }
+    if (f->kind != Formula::Const || f->value) out.emplace_back(f, &element(l.g.re, k));
+  }
+  return out;
+}
+
+// The paths of a nested IF are exclusive and one of them holds, so z = g on the branch whose
+// indicator b is 1: g - z <= (M - zl)(1 - b), z - g <= (zu - m)(1 - b). The indicator is a
+// variable, 1 - v for a negated one, or a binary made for the path's conjunction.
+void Compiler::translateNestedDa(const Instance& in, const Parts& p, int k) {
+  const int z = in.lhs[k];
+  const Affine zv = Affine::variable(z);
+  const Interval zr = bounds(z);
+  for (const auto& [f, g] : liveLeaves(p, k)) {
+    Affine b;
+    if (f->kind == Formula::Const) {
+      b = Affine::constant(1);
+    } else if (f->kind == Formula::Not && f->args[0]->kind == Formula::Var) {
+      b = combine(Affine::constant(1), Affine::variable(f->args[0]->var), -1);
+    } else {
+      b = Affine::variable(binaryOf(f, in, k));
+    }
+    const Interval r = finiteRange(*g, in, "constants");
+    Affine row = combine(combine(*g, zv, -1), b, r.hi - zr.lo);
+    row.c -= r.hi - zr.lo;
+    rows_.push_back(row);
+    row = combine(combine(zv, *g, -1), b, zr.hi - r.lo);
+    row.c -= zr.hi - r.lo;
+    rows_.push_back(row);
+  }
+}
+
 void Compiler::translate(int i) {
   const Instance& in = instances_[i];
   const Parts& p = parts_[i];
@@ -361,6 +437,10 @@ void Compiler::translate(int i) {
         }
         return;
       case Section::DA: {
+        if (!p.leaves.empty()) {
+          for (int k = 0; k < n; ++k) translateNestedDa(in, p, k);
+          return;
+        }
         std::vector<Affine> rows[4];
         for (int k = 0; k < n; ++k) translateDa(in, p, k, rows);
         for (auto& block : rows) rows_.insert(rows_.end(), block.begin(), block.end());

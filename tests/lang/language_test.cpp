@@ -273,6 +273,61 @@ LINEAR { z = x' * [2 3]'; } CONTINUOUS { x = [z; z]; } } })");
   EXPECT_DOUBLE_EQ(n.zu(0), 5);
 }
 
+// The values z can take at (x, u, b1, b2) over every choice of the binaries, as [lo, hi]
+// intervals of the rows; a sound translation leaves one point, the value the IF names.
+std::vector<std::pair<double, double>> feasibleZ(const HysdelModel& m, double x, const Vector& u) {
+  std::vector<std::pair<double, double>> out;
+  const MldSystem& S = m.S;
+  for (int mask = 0; mask < (1 << S.nd); ++mask) {
+    Vector d(S.nd);
+    for (int k = 0; k < S.nd; ++k) d(k) = (mask >> k) & 1;
+    const Vector rhs = S.E1 * u + S.E4 * Vector::Constant(1, x) + S.E5 - S.E2 * d;
+    double lo = -1e300, hi = 1e300;
+    bool ok = true;
+    for (int r = 0; r < S.ne; ++r) {
+      const double a = S.E3(r, 0);
+      if (a > 1e-12) hi = std::min(hi, rhs(r) / a);
+      else if (a < -1e-12) lo = std::max(lo, rhs(r) / a);
+      else ok = ok && rhs(r) >= -1e-9;
+    }
+    if (ok && lo <= hi + 1e-9) out.emplace_back(lo, hi);
+  }
+  return out;
+}
+
+TEST(NestedIf, EachBranchIsTheOnlyValueWhereItsPathHolds) {
+  struct Case {
+    const char* rhs;
+    double (*want)(double x, double u, bool b1, bool b2);
+  };
+  const Case cases[] = {
+      {"{IF b1 THEN {IF b2 THEN x ELSE u} ELSE 2}",
+       [](double x, double u, bool b1, bool b2) { return b1 ? (b2 ? x : u) : 2.0; }},
+      {"{IF b1 THEN x ELSE {IF b2 THEN u}}",
+       [](double x, double u, bool b1, bool b2) { return b1 ? x : (b2 ? u : 0.0); }},
+      {"{IF ~b1 THEN {IF b1 & b2 THEN 5 ELSE x} ELSE {IF ~b2 THEN -u ELSE x + u}}",
+       [](double x, double u, bool b1, bool b2) { return !b1 ? x : (!b2 ? -u : x + u); }},
+  };
+  for (const Case& c : cases) {
+    const HysdelModel m = compileHysdelText(
+        "SYSTEM s { INTERFACE { STATE { REAL x [-5, 5]; } INPUT { REAL u [-1, 1]; BOOL b1, b2; } }\n"
+        "IMPLEMENTATION { AUX { REAL z; } DA { z = " + std::string(c.rhs) + "; } CONTINUOUS { x = z; } } }");
+    ASSERT_EQ(m.S.nz, 1) << c.rhs;
+    for (double x : {-2.0, 3.0})
+      for (double u : {-1.0, 0.5})
+        for (int b = 0; b < 4; ++b) {
+          const bool b1 = b & 1, b2 = b & 2;
+          const auto z = feasibleZ(m, x, (Vector(3) << u, b1, b2).finished());
+          const double want = c.want(x, u, b1, b2);
+          ASSERT_FALSE(z.empty()) << c.rhs;
+          for (const auto& [lo, hi] : z) {
+            EXPECT_NEAR(lo, want, 1e-9) << c.rhs << " x=" << x << " u=" << u << " b=" << b;
+            EXPECT_NEAR(hi, want, 1e-9) << c.rhs << " x=" << x << " u=" << u << " b=" << b;
+          }
+        }
+  }
+}
+
 // A lone ':' takes every element of its dimension; v(:) is a column even for a row v.
 TEST(Syntax, LoneColonIndex) {
   const std::pair<const char*, Matrix> cases[] = {
