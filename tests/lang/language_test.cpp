@@ -328,6 +328,16 @@ TEST(NestedIf, EachBranchIsTheOnlyValueWhereItsPathHolds) {
   }
 }
 
+TEST(NestedIf, VectorItemsTakeBoundsElementByElementAndShareThePathBinaries) {
+  const HysdelModel m = compileHysdelText(R"(
+SYSTEM s { INTERFACE { STATE { REAL x(2) [-5, 5]; } INPUT { BOOL b, c; } }
+IMPLEMENTATION { AUX { REAL z(2); } DA { z = {IF b THEN {IF c THEN x ELSE -x} ELSE [1; 7]}; }
+CONTINUOUS { x = z; } } })");
+  EXPECT_EQ(m.S.nd, 2);  // b & c and b & ~c; ~b is 1 - b
+  EXPECT_EQ(m.zl, (Vector(2) << -5, -5).finished());
+  EXPECT_EQ(m.zu, (Vector(2) << 5, 7).finished());
+}
+
 // A lone ':' takes every element of its dimension; v(:) is a column even for a row v.
 TEST(Syntax, LoneColonIndex) {
   const std::pair<const char*, Matrix> cases[] = {
