@@ -1,14 +1,17 @@
 #include "cli/command_support.h"
 
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 #include "cli/number_list.h"
 #include "cli/svg_plot.h"
 #include "hostapi/constants.h"
 #include "hostapi/context.h"
+#include "hostapi/embedded_host.h"
 #include "hostapi/error.h"
 #include "io/atomic_file.h"
+#include "poly/polycheby.h"
 #include "verify/check_report.h"
 #include "verify/sampling_check.h"
 
@@ -120,6 +123,39 @@ Box resolveBox(const PwaSystem& P, const std::optional<Vector>& xmax,
   }
 }
 
+namespace {
+
+// The slice through 0 when it shows two regions or more; otherwise the slice through the
+// Chebyshev centre of the first region whose slice does (binary coordinates rounded), or of the
+// one that shows the most. At most `tries` regions are tried.
+PlotResult defaultSlicePlot(const PwaSystem& P, PlotRequest req, int tries = 50) {
+  PlotResult best = plotPartition(P, req);
+  if (best.drawn.size() >= 2 || P.n() < 2) return best;
+  const PwaDimensions& d = *P.dims;
+  std::ostringstream sink;
+  EmbeddedHost host(sink, sink);
+  Context ctx(host);
+  for (int i = 0; i < P.n() && i < tries; ++i) {
+    const PwaRegion& r = P.regions[static_cast<std::size_t>(i)];
+    Matrix H(r.K.size(), d.nx + d.nu);
+    H << r.Hx, r.Hu;
+    const PolychebyResult ball = polycheby(ctx, H, r.K, 1);
+    if (!(ball.r > 0) || !ball.x.allFinite()) continue;
+    Vector at = ball.x;
+    for (Index k = 0; k < at.size(); ++k)
+      if (isBinaryCoordinate(d, static_cast<int>(k))) at(k) = at(k) >= 0.5 ? 1 : 0;
+    at(req.axisP) = 0;
+    if (req.axisQ >= 0) at(req.axisQ) = 0;
+    req.at = at;
+    PlotResult plot = plotPartition(P, req);
+    if (plot.drawn.size() > best.drawn.size()) best = std::move(plot);
+    if (best.drawn.size() >= 2) break;
+  }
+  return best;
+}
+
+}  // namespace
+
 void writePlot(const std::string& path, const PwaSystem& P, const Box& box, const PlotChoice& choice) {
   if (!P.dims) throw Error("the PWA system has no dimensions (P.nx ... are empty)");
   const PwaDimensions& d = *P.dims;
@@ -152,7 +188,7 @@ void writePlot(const std::string& path, const PwaSystem& P, const Box& box, cons
   }
   req.at = slicePoint(d, req.axisP, req.axisQ, choice.at);
   req.box = box;
-  const PlotResult plot = plotPartition(P, req);
+  const PlotResult plot = choice.at.empty() ? defaultSlicePlot(P, req) : plotPartition(P, req);
   io::replaceFileWithText(path, plot.svg);
   std::cout << "Wrote " << path << ": " << plot.drawn.size() << " of " << P.n() << " regions drawn";
   if (!plot.missing.empty()) std::cout << " (" << missingText(plot.missing) << ")";

@@ -41,6 +41,19 @@ TEST_F(CliTest, EveryHysdelExampleConvertsOverItsDeclaredBoxAndPassesTheCheck) {
   }
 }
 
+// The car's slice through 0 engages no gear, where the model has no solution: the default
+// slice goes through a region instead, and the title says which.
+TEST_F(CliTest, TheDefaultSliceShowsARegionWhereTheSliceThroughZeroShowsNone) {
+  const std::string model = example("car_gears.hys");
+  const RunResult zero = run("convert '" + model + "' --box model -q -o P.json");
+  ASSERT_EQ(zero.status, 0) << zero.err;
+  const RunResult atZero = run("plot P.json --at 0,0,0 -o zero.svg");
+  EXPECT_EQ(atZero.out, "Wrote zero.svg: 0 of 3 regions drawn (not in the slice: 1, 2, 3)\n");
+  const RunResult found = run("plot P.json -o found.svg");
+  EXPECT_EQ(found.out, "Wrote found.svg: 1 of 3 regions drawn (not in the slice: 2, 3)\n");
+  EXPECT_TRUE(contains(slurp(path("found.svg")), "at u2 = 1, u3 = 0, u4 = 0"));
+}
+
 TEST_F(CliTest, ParametersFromTheCommandLine) {
   const RunResult r = run("compile '" + example("tank_chain.hys") + "' -D N=20 -D 'k=2*0.1'");
   EXPECT_EQ(r.status, 0) << r.err;
