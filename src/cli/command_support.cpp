@@ -1,5 +1,6 @@
 #include "cli/command_support.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <utility>
@@ -11,7 +12,8 @@
 #include "hostapi/embedded_host.h"
 #include "hostapi/error.h"
 #include "io/atomic_file.h"
-#include "poly/polycheby.h"
+#include "cli/region_solid.h"
+#include "cli/slice_choice.h"
 #include "verify/check_report.h"
 #include "verify/sampling_check.h"
 
@@ -43,12 +45,12 @@ std::string missingText(const std::vector<int>& missing) {
   return std::to_string(missing.size()) + " not in the slice: " + s + ", ...";
 }
 
-// The full point of the slice: `at` lists the coordinates other than the two axes, in order.
-Vector slicePoint(const PwaDimensions& d, int axisP, int axisQ, const std::string& at) {
+// The full point of the slice: `at` lists the coordinates other than the axes, in order.
+Vector slicePoint(const PwaDimensions& d, const std::vector<int>& axes, const std::string& at) {
   const int N = d.nx + d.nu;
   Vector point = Vector::Zero(N);
-  if (at.empty()) return point;
-  const int others = N - (axisQ >= 0 ? 2 : 1);
+  const auto onAxis = [&](int k) { return std::find(axes.begin(), axes.end(), k) != axes.end(); };
+  const int others = N - static_cast<int>(axes.size());
   Vector values;
   try {
     values = parseNumberList(at, "--at");
@@ -60,7 +62,7 @@ Vector slicePoint(const PwaDimensions& d, int axisP, int axisQ, const std::strin
                      "that is not plotted), not " + std::to_string(values.size()));
   const std::vector<std::string> names = variableNames(d);
   for (int k = 0, used = 0; k < N; ++k) {
-    if (k == axisP || k == axisQ) continue;
+    if (onAxis(k)) continue;
     const double v = values(used++);
     if (isBinaryCoordinate(d, k) && v != 0 && v != 1)
       throw UsageError("--at: " + names[k] + " is binary and must be 0 or 1, not " + std::to_string(v));
@@ -125,33 +127,92 @@ Box resolveBox(const PwaSystem& P, const std::optional<Vector>& xmax,
 
 namespace {
 
-// The slice through 0 when it shows two regions or more; otherwise the slice through the
-// Chebyshev centre of the first region whose slice does (binary coordinates rounded), or of the
-// one that shows the most. At most `tries` regions are tried.
-PlotResult defaultSlicePlot(const PwaSystem& P, PlotRequest req, int tries = 50) {
-  PlotResult best = plotPartition(P, req);
-  if (best.drawn.size() >= 2 || P.n() < 2) return best;
-  const PwaDimensions& d = *P.dims;
-  std::ostringstream sink;
-  EmbeddedHost host(sink, sink);
-  Context ctx(host);
-  for (int i = 0; i < P.n() && i < tries; ++i) {
-    const PwaRegion& r = P.regions[static_cast<std::size_t>(i)];
-    Matrix H(r.K.size(), d.nx + d.nu);
-    H << r.Hx, r.Hu;
-    const PolychebyResult ball = polycheby(ctx, H, r.K, 1);
-    if (!(ball.r > 0) || !ball.x.allFinite()) continue;
-    Vector at = ball.x;
-    for (Index k = 0; k < at.size(); ++k)
-      if (isBinaryCoordinate(d, static_cast<int>(k))) at(k) = at(k) >= 0.5 ? 1 : 0;
-    at(req.axisP) = 0;
-    if (req.axisQ >= 0) at(req.axisQ) = 0;
-    req.at = at;
-    PlotResult plot = plotPartition(P, req);
-    if (plot.drawn.size() > best.drawn.size()) best = std::move(plot);
-    if (best.drawn.size() >= 2) break;
+// The coordinates of z on the axes: by default the first two real ones (binary ones only when
+// fewer than two are real); `--axes` may name two, or three for slices of the third.
+std::vector<int> plotAxes(const PwaDimensions& d, const std::string& given) {
+  const int N = d.nx + d.nu;
+  if (given.empty()) {
+    std::vector<int> order;
+    for (int k = 0; k < N; ++k)
+      if (!isBinaryCoordinate(d, k)) order.push_back(k);
+    for (int k = 0; k < N; ++k)
+      if (isBinaryCoordinate(d, k)) order.push_back(k);
+    order.resize(std::min(N, 2));
+    return order;
   }
-  return best;
+  const std::vector<std::string> items = splitCommas(given);
+  const bool fits = N >= 2 ? items.size() == 2 || (items.size() == 3 && N >= 3) : items.size() == 1;
+  if (!fits)
+    throw UsageError("--axes: give " + std::string(N >= 3   ? "two coordinates, e.g. 1,2 or x1,u1, or three for slices of the third"
+                                                   : N == 2 ? "two coordinates, e.g. 1,2 or x1,u1"
+                                                            : "one coordinate"));
+  std::vector<int> axes;
+  for (const std::string& item : items) {
+    const auto axis = parseAxis(item, d);
+    if (!axis)
+      throw UsageError("--axes: '" + item + "' is not a coordinate (1 to " + std::to_string(N) +
+                       " or a name x1 ... u" + std::to_string(d.nu) + ")");
+    if (std::find(axes.begin(), axes.end(), *axis) != axes.end())
+      throw UsageError("--axes: the coordinates must differ");
+    axes.push_back(*axis);
+  }
+  return axes;
+}
+
+// The values of the third axis that the slices go through: the centres of `count` equal
+// parts of the range that the regions' solids in the slice span (of the box when there are
+// none, or when the first two axes are not both real), or 0 and 1 for a binary coordinate.
+std::vector<double> sliceValues(const PwaSystem& P, const std::vector<int>& axes, const Vector& at,
+                                const Box& box, int count) {
+  const PwaDimensions& d = *P.dims;
+  if (isBinaryCoordinate(d, axes[2])) return {0.0, 1.0};
+  double lo = box.hi(axes[2]), hi = box.lo(axes[2]);
+  if (!isBinaryCoordinate(d, axes[0]) && !isBinaryCoordinate(d, axes[1]))
+    for (const PwaRegion& R : P.regions)
+      for (const Point3& v : sliceRegionSolid(R, {axes[0], axes[1], axes[2]}, at, box.lo, box.hi).vertices) {
+        lo = std::min(lo, v[2]);
+        hi = std::max(hi, v[2]);
+      }
+  if (!(hi > lo)) lo = box.lo(axes[2]), hi = box.hi(axes[2]);
+  std::vector<double> values;
+  for (int k = 0; k < count; ++k) values.push_back(lo + (hi - lo) * (k + 0.5) / count);
+  return values;
+}
+
+// Several plots on one page, two to a row, under a title of their own.
+std::string pageOf(const std::vector<std::string>& panels, const std::vector<std::string>& title) {
+  double width = 0, rowHeight = 0;
+  std::vector<std::pair<double, double>> sizes;
+  for (const std::string& svg : panels) {
+    const auto number = [&](const char* attribute) {
+      const std::size_t at = svg.find(attribute) + std::char_traits<char>::length(attribute);
+      return std::stod(svg.substr(at, svg.find('"', at) - at));
+    };
+    sizes.push_back({number(" width=\""), number(" height=\"")});
+    width = std::max(width, sizes.back().first);
+    rowHeight = std::max(rowHeight, sizes.back().second);
+  }
+  const int columns = panels.size() > 1 ? 2 : 1;
+  const int rows = static_cast<int>((panels.size() + 1) / static_cast<std::size_t>(columns));
+  const double head = 30 + 22.0 * static_cast<double>(title.size());
+  const double pageWidth = columns * width, pageHeight = head + rows * rowHeight;
+  std::ostringstream page;
+  page << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << pageWidth << "\" height=\"" << pageHeight
+       << "\" viewBox=\"0 0 " << pageWidth << ' ' << pageHeight << "\" font-family=\"sans-serif\" font-size=\"13\">\n"
+       << "  <rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+  for (std::size_t k = 0; k < title.size(); ++k)
+    page << "  <text class=\"page-title\" x=\"" << pageWidth / 2 << "\" y=\"" << 30 + 22 * k
+         << "\" text-anchor=\"middle\" font-size=\"" << (k == 0 ? 17 : 15) << "\">" << title[k] << "</text>\n";
+  for (std::size_t k = 0; k < panels.size(); ++k) {
+    const std::string& svg = panels[k];
+    const std::size_t root = svg.find("<svg ");
+    const double x = static_cast<double>(k % static_cast<std::size_t>(columns)) * width;
+    const double y = head + static_cast<double>(k / static_cast<std::size_t>(columns)) * rowHeight;
+    page << "<svg x=\"" << x << "\" y=\"" << y << "\" " << svg.substr(root + 5);
+  }
+  page << "</svg>\n";
+  return page.str();
 }
 
 }  // namespace
@@ -161,35 +222,55 @@ void writePlot(const std::string& path, const PwaSystem& P, const Box& box, cons
   const PwaDimensions& d = *P.dims;
   const int N = d.nx + d.nu;
   if (N < 1) throw Error("the system has no state and no input to plot");
-  PlotRequest req;
-  // By default the first two real coordinates, binary ones only when too few are real.
-  std::vector<int> order;
-  for (int k = 0; k < N; ++k)
-    if (!isBinaryCoordinate(d, k)) order.push_back(k);
-  for (int k = 0; k < N; ++k)
-    if (isBinaryCoordinate(d, k)) order.push_back(k);
-  req.axisP = order[0];
-  req.axisQ = N >= 2 ? order[1] : -1;
-  if (!choice.axes.empty()) {
-    const std::vector<std::string> items = splitCommas(choice.axes);
-    if (items.size() != (N >= 2 ? 2u : 1u))
-      throw UsageError("--axes: give " + std::string(N >= 2 ? "two coordinates, e.g. 1,2 or x1,u1" : "one coordinate"));
-    std::vector<int> axes;
-    for (const std::string& item : items) {
-      const auto axis = parseAxis(item, d);
-      if (!axis)
-        throw UsageError("--axes: '" + item + "' is not a coordinate (1 to " + std::to_string(N) +
-                         " or a name x1 ... u" + std::to_string(d.nu) + ")");
-      axes.push_back(*axis);
+  const std::vector<int> axes = plotAxes(d, choice.axes);
+  int slices = 0;
+  if (!choice.slices.empty()) {
+    if (axes.size() != 3) throw UsageError("--slices: give three coordinates with --axes, e.g. --axes 1,2,3");
+    try {
+      slices = static_cast<int>(parseWholeNumber(choice.slices, "--slices", 1, 12));
+    } catch (const Error& e) {
+      throw UsageError(e.what());
     }
-    if (axes.size() == 2 && axes[0] == axes[1]) throw UsageError("--axes: the two coordinates must differ");
-    req.axisP = axes[0];
-    req.axisQ = axes.size() == 2 ? axes[1] : -1;
   }
-  req.at = slicePoint(d, req.axisP, req.axisQ, choice.at);
+  PlotRequest req;
+  req.axisP = axes[0];
+  req.axisQ = axes.size() >= 2 ? axes[1] : -1;
   req.box = box;
-  const PlotResult plot = choice.at.empty() ? defaultSlicePlot(P, req) : plotPartition(P, req);
-  io::replaceFileWithText(path, plot.svg);
+  if (!choice.at.empty()) {
+    req.at = slicePoint(d, axes, choice.at);
+  } else {
+    std::ostringstream sink;
+    EmbeddedHost host(sink, sink);
+    Context ctx(host);
+    req.at = defaultSlice(ctx, P, axes, box);
+  }
+  PlotResult plot;
+  std::string svg;
+  if (axes.size() == 2 || axes.size() == 1) {
+    plot = plotPartition(P, req);
+    svg = std::move(plot.svg);
+  } else {
+    // Slices of the third axis side by side, each a plot of the first two.
+    const std::vector<std::string> names = variableNames(d);
+    std::vector<std::string> panels;
+    std::vector<bool> seen(P.regions.size(), false);
+    const std::vector<double> values = sliceValues(P, axes, req.at, box, slices ? slices : 4);
+    for (double v : values) {
+      req.at(axes[2]) = v;
+      PlotResult one = plotPartition(P, req);
+      for (int r : one.drawn) seen[static_cast<std::size_t>(r - 1)] = true;
+      panels.push_back(std::move(one.svg));
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i)
+      (seen[i] ? plot.drawn : plot.missing).push_back(static_cast<int>(i) + 1);
+    std::vector<std::string> title = {"PWA regions over (" + names[axes[0]] + ", " + names[axes[1]] + ", " +
+                                      names[axes[2]] + "): " + std::to_string(values.size()) + " slices of " +
+                                      names[axes[2]]};
+    title.push_back(std::to_string(plot.drawn.size()) + " of " + std::to_string(P.n()) +
+                    (P.n() == 1 ? " region" : " regions") + " in these slices");
+    svg = pageOf(panels, title);
+  }
+  io::replaceFileWithText(path, svg);
   std::cout << "Wrote " << path << ": " << plot.drawn.size() << " of " << P.n() << " regions drawn";
   if (!plot.missing.empty()) std::cout << " (" << missingText(plot.missing) << ")";
   std::cout << "\n";

@@ -59,12 +59,14 @@ Box resolveBox(const PwaSystem& P, const std::optional<Vector>& xmax,
                const std::optional<Vector>& umax);
 
 struct PlotChoice {
-  std::string axes;  // "i,j" (1-based or names such as x1,u1); empty for the first two
-  std::string at;    // values of the other coordinates, in order; empty for zeros
+  std::string axes;    // "i,j" or "i,j,k" (1-based or names such as x1,u1); empty for the first two
+  std::string at;      // values of the other coordinates, in order; empty for the default slice
+  std::string slices;  // with three axes: how many slices of the third (empty for 4)
 };
 
 // Draws P into the SVG file `path` (replaced only by a complete file) and prints one line
-// saying what was drawn. Bad axes or values are usage errors.
+// saying what was drawn. With three axes the page holds slices of the third, side by side.
+// Without `at`, the slice is the one defaultSlice chooses. Bad axes or values are usage errors.
 void writePlot(const std::string& path, const PwaSystem& P, const Box& box, const PlotChoice& choice);
 
 // What the sampling check is asked to do, read from the options' text.

@@ -37,7 +37,7 @@ struct CompileOptions {
 };
 
 struct PlotOptions {
-  std::string pwa, out = "partition.svg", var, axes, at;
+  std::string pwa, out = "partition.svg", var, axes, at, slices;
   std::optional<std::string> xmax, umax;
 };
 

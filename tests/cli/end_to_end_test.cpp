@@ -358,6 +358,37 @@ TEST_F(CliTest, PlotReadsBothFormatsAndHonoursTheSlice) {
   EXPECT_EQ(run("plot tank.json --at 1").status, 2);
 }
 
+// Three axes: slices of the third side by side on one page, each titled with its value.
+TEST_F(CliTest, PlotOfThreeAxesDrawsSlicesOfTheThird) {
+  ASSERT_EQ(run("convert '" + example("two_mode_rotation.json") + "' --xmax 10 --umax 1 -q -o p.json").status, 0);
+  const RunResult three = run("plot p.json --axes x1,x2,u1 --slices 3 -o s.svg");
+  ASSERT_EQ(three.status, 0) << three.err;
+  EXPECT_EQ(three.out, "Wrote s.svg: 2 of 2 regions drawn\n");
+  const std::string svg = slurp(path("s.svg"));
+  EXPECT_TRUE(contains(svg, ">PWA regions over (x1, x2, u1): 3 slices of u1</text>"));
+  EXPECT_TRUE(contains(svg, ">2 of 2 regions in these slices</text>"));
+  for (const char* value : {">at u1 = -0.666667</text>", ">at u1 = 0</text>", ">at u1 = 0.666667</text>"})
+    EXPECT_TRUE(contains(svg, value)) << value;
+  std::size_t panels = 0;
+  for (std::size_t at = svg.find("<svg "); at != std::string::npos; at = svg.find("<svg ", at + 1)) ++panels;
+  EXPECT_EQ(panels, 4u);  // the page and its three slices
+
+  const struct {
+    const char* args;
+    const char* message;
+  } refused[] = {
+      {"--slices 3", "--slices: give three coordinates with --axes"},
+      {"--axes 1,2,3 --slices 0", "--slices"},
+      {"--axes 1,2,2", "--axes: the coordinates must differ"},
+      {"--axes 1,2,3 --at 1", "--at: 0 values are needed"},
+  };
+  for (const auto& r : refused) {
+    const RunResult bad = run(std::string("plot p.json -o b.svg ") + r.args);
+    EXPECT_EQ(bad.status, 2) << r.args;
+    EXPECT_TRUE(contains(bad.err, r.message)) << r.args << ": " << bad.err;
+  }
+}
+
 // A long list of regions outside the slice is given as its count and its first numbers.
 TEST_F(CliTest, PlotCountsTheRegionsNotInTheSlice) {
   // Regions over (x1, x2) of width 1 in u1: region k holds k - 1 <= u1 <= k, so the slice at
