@@ -13,7 +13,7 @@ box=$("$build/bench/write_model" "$family" "$k" "$work/S.mat")
 # shellcheck disable=SC2086
 "$build/bin/tessela" convert "$work/S.mat" $box -q -o "$work/P.json"
 cat > "$work/run.m" <<OCTAVE
-addpath('$here/octave/inst');
+addpath('$build/mex', '$here/octave/inst');
 info = dir('$work/P.json');
 tic; [P, c] = tessela_read('$work/P.json'); t = toc;
 printf('tessela_read:  %d regions, %.1f MB in %.2f s\n', P.n, info.bytes / 1e6, t);

@@ -19,6 +19,8 @@ using EntryFunction = std::vector<Array> (*)(Context& ctx, int nargout,
 struct LocalEntry {
   EntrySpec spec;
   EntryFunction body;
+  // The names the host gives the inputs in its messages ("R.f must be ..."), where it has them.
+  std::vector<std::string_view> argNames = {};
 };
 
 struct TableEntry {

@@ -1,6 +1,14 @@
 #include "gateway/package_entries.h"
 
+#include <fstream>
+#include <utility>
+
 #include "hostapi/error.h"
+#include "io/atomic_file.h"
+#include "io/input_file.h"
+#include "io/json_text.h"
+#include "io/json_value.h"
+#include "io/json_writer.h"
 #include "lang/record.h"
 #include "tessela/hysdel.h"
 #include "model/mld.h"
@@ -134,6 +142,79 @@ std::vector<Array> hysdelEntry(Context&, int, const std::vector<Array>& args) {
   return {lang::hysdelRecord(isText ? compileHysdelText(source, options) : compileHysdel(source, options))};
 }
 
+// A message that names `path` first, as the tool's readers and writers give it.
+Error naming(const std::string& path, const Error& e) {
+  const std::string msg = e.what();
+  return Error(msg.rfind(path + ":", 0) == 0 ? msg : path + ": " + msg);
+}
+
+std::string pathArg(const std::vector<Array>& args) {
+  if (args.empty() || !args[0].isText() || args[0].textValue().empty())
+    throw Error("The file must be given by a name (a text of one row).");
+  return args[0].textValue();
+}
+
+// `a` with every empty cell made 1-by-0: {"cell": []} is a cell row with no element, as the
+// host's cell(1, 0) is written.
+Array emptyCellsAsRows(const Array& a) {
+  if (a.isCell()) {
+    if (a.numel() == 0) return Array::cell(1, 0);
+    Array c = Array::cell(a.rows(), a.cols());
+    for (std::size_t k = 0; k < a.numel(); ++k) c.setCell(k, emptyCellsAsRows(a.cellAt(k)));
+    return c;
+  }
+  if (!a.isStruct()) return a;
+  Array r = a;
+  for (std::size_t k = 0; k < a.numel(); ++k)
+    for (const std::string& name : a.fieldNames())
+      if (a.field(name, k).isStruct() || a.field(name, k).isCell())
+        r.setField(name, emptyCellsAsRows(a.field(name, k)), k);
+  return r;
+}
+
+// file -> the record of the JSON object the file holds, every top-level field read as the
+// value of that name (S.E5, P.Hx{2} in errors). The tool's reader: only a regular file of at
+// most 1 GiB, no key twice, no NUL byte, no number a double cannot hold.
+std::vector<Array> readJsonEntry(Context&, int, const std::vector<Array>& args) {
+  const std::string path = pathArg(args);
+  try {
+    const nlohmann::ordered_json j = io::parseJson(io::readInputFile(path), path);
+    if (!j.is_object()) throw Error(path + ": the file must hold one JSON object");
+    Array r = Array::record();
+    for (const auto& [key, value] : j.items()) r.setField(key, emptyCellsAsRows(io::arrayFromJson(value, key)));
+    return {r};
+  } catch (const Error& e) {
+    throw naming(path, e);
+  }
+}
+
+// file, R -> true: R's fields written as the fields of one JSON object, laid out as the tool
+// writes its files; a complete file replaces the old one (whose permissions it keeps), and a
+// path that is a FIFO, a device or a folder is refused. A value with no JSON form is refused
+// by its place in R (R.a{2}) before anything is written; a file's problem names the file.
+std::vector<Array> writeJsonEntry(Context&, int, const std::vector<Array>& args) {
+  const std::string path = pathArg(args);
+  if (args.size() < 2 || !args[1].isStruct() || args[1].numel() != 1)
+    throw Error("R must be one structure.");
+  const Array& R = args[1];
+  std::vector<std::pair<std::string, Array>> fields;
+  for (const std::string& name : R.fieldNames()) {
+    io::requireJsonForm(R.field(name), "R." + name);
+    fields.emplace_back(name, R.field(name));
+  }
+  try {
+    io::replaceFile(path, [&](const std::string& tmp) {
+      std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+      io::writeJsonVariables(f, fields);
+      f.close();
+      if (!f) throw Error(path + ": writing failed");
+    });
+  } catch (const Error& e) {
+    throw naming(path, e);
+  }
+  return {Array::logical(true)};
+}
+
 }  // namespace
 
 const std::vector<LocalEntry>& packageTable() {
@@ -142,6 +223,8 @@ const std::vector<LocalEntry>& packageTable() {
       {entry::mldSimulate, &mldSimulateEntry},
       {entry::check, &checkEntry},
       {entry::hysdel, &hysdelEntry},
+      {entry::readJson, &readJsonEntry, {"file"}},
+      {entry::writeJson, &writeJsonEntry, {"file", "R"}},
   };
   return table;
 }

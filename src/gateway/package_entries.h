@@ -1,5 +1,6 @@
 // The entries behind the Octave package's helpers (tessela_mld_step, tessela_mld_simulate,
-// tessela_hysdel, tessela_check): the MEX file runs one when its first argument is the entry's name, e.g.
+// tessela_hysdel, tessela_check,
+// tessela_read, tessela_write): the MEX file runs one when its first argument is the entry's name, e.g.
 // tessela('__mld_step__', S, x, u). They are no part of the exported function table and
 // touch no host global.
 #pragma once
@@ -17,6 +18,10 @@ inline constexpr EntrySpec mldSimulate{"__mld_simulate__", 3, 1, "__mld_simulate
 inline constexpr EntrySpec check{"__check__", 3, 1, "__check__", 1, 1};
 // tessela('__hysdel__', file or text, parameters (a record or []), eps, is_text) -> S
 inline constexpr EntrySpec hysdel{"__hysdel__", 4, 1, "__hysdel__", 1, 1};
+// tessela('__read_json__', file) -> the record of the file's JSON object (tessela_read)
+inline constexpr EntrySpec readJson{"__read_json__", 1, 1, "__read_json__", 1, 1};
+// tessela('__write_json__', file, R) -> true, R written as one JSON object (tessela_write)
+inline constexpr EntrySpec writeJson{"__write_json__", 2, 1, "__write_json__", 1, 1};
 }  // namespace entry
 
 const std::vector<LocalEntry>& packageTable();

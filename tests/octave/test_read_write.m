@@ -2,7 +2,7 @@ function test_read_write()
 % tessela_read and tessela_write: the example models read as the records tessela takes; every
 % value form comes back with its class, size and value; a record written here is byte for
 % byte the file the command-line tool writes; values with no JSON form and broken files are
-% refused with their place named.
+% refused with their place named; a file written over keeps its permissions.
   dir = tempname();
   mkdir(dir);
   cleanup = onCleanup(@() confirm_and_remove(dir));
@@ -54,29 +54,45 @@ function test_read_write()
     assert(isequal(Q, P) && counters.MILPiter == MILPiter, '%s: the tool''s file', name);
   end
 
+  % Numbers of other classes are written as doubles; a row of records as {"records": [...]}.
+  file = fullfile(dir, 'classes.json');
+  tessela_write(file, struct('i', int32([1 2]), 's', sparse([1 0; 0 2]), 'l', sparse(true), ...
+                             'f', single(0.5), 'rows', struct('b', {1, 'x'})));
+  back = tessela_read(file);
+  assert(isequal(back.i, [1 2]) && isa(back.i, 'double'), 'int32');
+  assert(isequal(back.s, [1 0; 0 2]) && ~issparse(back.s), 'sparse');
+  assert(isequal(back.l, true) && islogical(back.l), 'sparse logical');
+  assert(isequal(back.f, 0.5) && isa(back.f, 'double'), 'single');
+  assert(isequal(size(back.rows), [1 2]) && isequal(back.rows(2).b, 'x'), 'a row of records');
+
+  % What has no JSON form is refused by its place in R, before anything is written.
   refused = {
-    struct('a', NaN),                    'tessela_write: a: NaN and Inf have no JSON form'
-    struct('a', {{1, -Inf}}),            'tessela_write: a{2}: NaN and Inf have no JSON form'
-    struct('s', struct('b', {1, 2})),    'tessela_write: s: a record array has no JSON form'
-    struct('c', {{1; 2}}),               'tessela_write: c: a cell of more than one row has no JSON form'
-    struct('t', ['ab'; 'cd']),           'tessela_write: t: a text of more than one row has no JSON form'
-    struct('z', ones(2, 2, 2)),          'tessela_write: z: an array of more than two dimensions has no JSON form'
-    struct('f', @sin),                   'tessela_write: f: a value of class function_handle has no JSON form'
+    struct('a', NaN),                    'tessela_write: R.a: holds NaN or Inf entries, which JSON cannot represent'
+    struct('a', {{1, -Inf}}),            'tessela_write: R.a{2}: holds NaN or Inf entries, which JSON cannot represent'
+    struct('c', {{1; 2}}),               'tessela_write: R.c: is a 2-by-1 cell array; only a cell row can be written as JSON'
+    struct('t', ['ab'; 'cd']),           'tessela_write: R.t must be a text of one row, not a 2-by-2 char array.'
+    struct('z', ones(2, 2, 2)),          'tessela_write: R.z must be a real double matrix, not a 2-by-2-by-2 array.'
+    struct('x', 1 + 2i),                 'tessela_write: R.x must be a real double matrix, not a complex matrix.'
+    struct('f', @sin),                   'tessela_write: R.f must be a double or logical matrix, a text, a record or a cell, not a value of class function_handle.'
   };
   for k = 1:rows(refused)
-    expect_error(@() tessela_write(fullfile(dir, 'refused.json'), refused{k, 1}), refused{k, 2});
+    err = expect_error(@() tessela_write(fullfile(dir, 'refused.json'), refused{k, 1}), refused{k, 2});
+    assert(strcmp(err.identifier, 'tessela:badValue'), 'identifier %s', err.identifier);
   end
   assert(~exist(fullfile(dir, 'refused.json'), 'file'), 'a refused record left a file');
 
+  % The reader of the tool and the Python module: one rule for every front end.
   broken = {
-    '{"S": {"E5": [1, null]}}',   'S.E5(2): null is not a number (JSON has no NaN or Inf)'
-    '{"P": {"K": {"cell": [[1, 2], [3, null]]}}}', 'P.K{2}(2): null is not a number (JSON has no NaN or Inf)'
-    '{"a": null, "b": "null"}',    'the value at byte 7 is null (JSON has no NaN or Inf)'
-    '{"a": 1,}',                   'not valid JSON: parse error at offset 9: Missing a name for object member.'
-    '{"a": [1, 2}',                'not valid JSON: parse error at offset 12: Missing a comma or '']'' after an array element.'
+    '{"S": {"E5": [1, null]}}',   'S.E5: entry 2 must be a number, not null (JSON has no NaN or Inf)'
+    '{"P": {"K": {"cell": [[1, 2], [3, null]]}}}', 'P.K{2}: entry 2 must be a number, not null (JSON has no NaN or Inf)'
+    '{"a": null, "b": "null"}',    'a: null is not a value (JSON has no NaN or Inf)'
+    '{"a": 1, "b": 2, "a": 3}',    'not valid JSON: the key "a" appears twice in one object'
+    '{"S": {"E5": [1e-400]}}',     'the number 1e-400 is too small for a double (it would read as 0)'
+    '{"a": 1e400}',                'not valid JSON: number overflow parsing ''1e400'''
     ['{"a": 1}' char(0) 'x'],      'not valid JSON: a NUL byte at byte 9 (JSON text holds none)'
+    '{"a": 1,}',                   'not valid JSON: parse error at line 1, column 9: syntax error while parsing object key - unexpected ''}''; expected string literal'
     '[1, 2]',                      'the file must hold one JSON object'
-    '{"m": {"size": [2, 2], "data": [1]}}', 'm: "data" must hold 4 numbers for the size [2, 2]'
+    '{"m": {"size": [2, 2], "data": [1]}}', 'm: "data" holds 1 numbers but "size" [2, 2] needs 4'
   };
   file = fullfile(dir, 'broken.json');
   for k = 1:rows(broken)
@@ -84,6 +100,7 @@ function test_read_write()
     err = expect_error(@() tessela_read(file), '');
     expected = ['tessela_read: ' file ': ' broken{k, 2}];
     assert(strcmp(err.message, expected), 'for %s:\n  %s\nnot\n  %s', broken{k, 1}, err.message, expected);
+    assert(strcmp(err.identifier, 'tessela:file'), 'identifier %s', err.identifier);
   end
 
   % A long text reads (the token patterns of a hand-written parser overflowed the stack).
@@ -97,10 +114,11 @@ function test_read_write()
   assert(system(sprintf('mkfifo "%s"', fifo)) == 0);
   folder = fullfile(dir, 'folder.json');
   mkdir(folder);
+  only = '; the readers take model and result files only';
   not_files = {
-    @() tessela_read('/dev/null'),  'tessela_read: /dev/null: is a character device, not a regular file'
-    @() tessela_read(fifo),         ['tessela_read: ' fifo ': is a FIFO (named pipe), not a regular file']
-    @() tessela_read(folder),       ['tessela_read: ' folder ': is a directory, not a regular file']
+    @() tessela_read('/dev/null'),  ['tessela_read: /dev/null: is a character device, not a regular file' only]
+    @() tessela_read(fifo),         ['tessela_read: ' fifo ': is a FIFO (named pipe), not a regular file' only]
+    @() tessela_read(folder),       ['tessela_read: ' folder ': is a directory; give a model or result file (.mat or .json)']
     @() tessela_write(fifo, S),     ['tessela_write: ' fifo ': is a FIFO (named pipe), not a regular file; give the name of a new or a regular file to write']
     @() tessela_write(folder, S),   ['tessela_write: ' folder ': is a directory, not a regular file; give the name of a new or a regular file to write']
   };
@@ -110,6 +128,17 @@ function test_read_write()
   [info, err] = stat(fifo);
   assert(err == 0 && S_ISFIFO(info.mode), 'the FIFO was replaced');
   assert(isempty(readdir(folder)(3:end)), 'something was written into the folder');
+
+  % A file written over keeps its permissions, and only the file itself is left.
+  private = fullfile(dir, 'private.json');
+  tessela_write(private, struct('a', 1));
+  assert(system(sprintf('chmod 600 "%s"', private)) == 0);
+  tessela_write(private, S);
+  [info, err] = stat(private);
+  assert(err == 0 && bitand(info.mode, 511) == 384, 'mode %o after the replace', bitand(info.mode, 511));
+  assert(isequal(tessela_read(private), S), 'the replaced file');
+  left = readdir(dir);
+  assert(~any(strncmp(left, '.private.json', 13)), 'a temporary file is left');
 end
 
 function confirm_and_remove(dir)

@@ -62,8 +62,12 @@ void call(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   std::vector<Array> out;
   if (const tessela::gateway::LocalEntry* e = packageEntry(nrhs, prhs)) {
     std::vector<Array> args;
-    for (int k = 1; k < nrhs; ++k)
-      args.push_back(tessela::mex::fromMx(prhs[k], "the argument " + std::to_string(k)));
+    for (int k = 1; k < nrhs; ++k) {
+      const std::size_t at = static_cast<std::size_t>(k - 1);
+      args.push_back(tessela::mex::fromMx(
+          prhs[k], at < e->argNames.size() ? std::string(e->argNames[at])
+                                           : "the argument " + std::to_string(k)));
+    }
     out = tessela::gateway::callPackageEntry(host, *e, nlhs, args);
   } else {
     try {
