@@ -19,6 +19,7 @@
 #include <streambuf>
 
 #include "bench_models.h"
+#include "explore/mode_search.h"
 #include "explore/schedule.h"
 #include "gateway/gateway.h"
 #include "hostapi/embedded_host.h"
@@ -101,6 +102,7 @@ class TimedMiqp3Naf : public Miqp3NafFunction {
     Stopwatch w(clock_);
     return inner_->solve(H, f, A, b, ivar, name);
   }
+  bool mayBeSpared() const override { return true; }
 
  private:
   SolverClock& clock_;
@@ -166,6 +168,7 @@ void solvers(benchmark::State& state, const BenchModel& m) {
   double wall = 0;
   int regions = 0;
   const glpk::OptimalityCounts before = glpk::optimalityCounts();
+  const ModeSearchCounts searchesBefore = modeSearchCounts();
   for (auto _ : state) {
     EmbeddedHost host(sink);
     host.registerFunction("lpsolve", std::make_shared<TimedLpsolve>(lp));
@@ -183,6 +186,11 @@ void solvers(benchmark::State& state, const BenchModel& m) {
   const glpk::OptimalityCounts after = glpk::optimalityCounts();
   state.counters["optima_checked"] = static_cast<double>(after.checked - before.checked) / n;
   state.counters["optima_rejected"] = static_cast<double>(after.rejected - before.rejected) / n;
+  const ModeSearchCounts searches = modeSearchCounts();
+  state.counters["modes_from_rows"] =
+      static_cast<double>(searches.fromRows - searchesBefore.fromRows) / n;
+  state.counters["modes_by_MILP"] =
+      static_cast<double>(searches.byMilp - searchesBefore.byMilp) / n;
 }
 
 const int registered = [] {

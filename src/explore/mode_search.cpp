@@ -1,5 +1,10 @@
 #include "explore/mode_search.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "explore/mode_at_centre.h"
 #include "explore/options.h"
 #include "hostapi/error.h"
 #include "hostapi/solver_step.h"
@@ -50,9 +55,29 @@ Vector Mode::logic() const {
   return out;
 }
 
-std::optional<Mode> mode_search(Context& ctx, const MldSystem& S, const Matrix& crA,
-                                const Vector& crb, const Vector& xu, const std::string& solver) {
-  requireModeSearchSolver(solver);
+namespace {
+
+std::atomic<long> answeredFromRows{0}, answeredByMilp{0};
+
+// TESSELA_MODE_SEARCH_VERIFY=1 solves the MILP also where the rows give its answer, and
+// raises an error when the two differ (for the tests).
+bool verifyShortcut() {
+  const char* v = std::getenv("TESSELA_MODE_SEARCH_VERIFY");
+  return v != nullptr && std::strcmp(v, "1") == 0;
+}
+
+std::string logicText(const std::optional<Mode>& mode) {
+  if (!mode) return "no mode";
+  std::string out = "[";
+  const Vector l = mode->logic();
+  for (Index k = 0; k < l.size(); ++k) out += (k ? " " : "") + format("%g", l(k));
+  return out + "]";
+}
+
+std::optional<Mode> solveModeMilp(Context& ctx, const MldSystem& S, const Matrix& crA,
+                                  const Vector& crb, const Vector& xu,
+                                  const std::string& solver) {
+  answeredByMilp.fetch_add(1, std::memory_order_relaxed);
   const ModeMilp milp = buildModeMilp(S, crA, crb, xu);
   const SolverStep step("mode_search");
   const MilpResult res = ctx.miqp3_naf(milp.HH, milp.FF, milp.AA, milp.BB, milp.ivar, solver);
@@ -66,6 +91,32 @@ std::optional<Mode> mode_search(Context& ctx, const MldSystem& S, const Matrix& 
   mode.ul = roundHalfAway(res.xmin.segment(nx + S.nur, S.nub));
   mode.delta = roundHalfAway(res.xmin.segment(nx + nu, S.nd));
   return mode;
+}
+
+}  // namespace
+
+std::optional<Mode> mode_search(Context& ctx, const MldSystem& S, const Matrix& crA,
+                                const Vector& crb, const Vector& xu, const std::string& solver) {
+  requireModeSearchSolver(solver);
+  if (ctx.miqp3MayBeSpared()) {
+    std::optional<Mode> mode = modeAtCentre(S, crA, crb, xu);
+    if (mode) {
+      if (verifyShortcut()) {
+        const std::optional<Mode> solved = solveModeMilp(ctx, S, crA, crb, xu, solver);
+        if (!solved || solved->logic() != mode->logic())
+          throw Error("mode_search: the mode read from the rows, " + logicText(mode) +
+                      ", is not the MILP's, " + logicText(solved) + ".");
+      }
+      answeredFromRows.fetch_add(1, std::memory_order_relaxed);
+      return mode;
+    }
+  }
+  return solveModeMilp(ctx, S, crA, crb, xu, solver);
+}
+
+ModeSearchCounts modeSearchCounts() {
+  return {answeredFromRows.load(std::memory_order_relaxed),
+          answeredByMilp.load(std::memory_order_relaxed)};
 }
 
 }  // namespace tessela

@@ -34,8 +34,17 @@ struct Mode {
 };
 
 // Solves the MILP through miqp3_naf with the name "matlab" or "nag"; no mode (nullopt) when
-// the solver's flag is 5 or 7. `solver` must be one of those two names.
+// the solver's flag is 5 or 7. `solver` must be one of those two names. When the host's
+// miqp3_naf may be spared and the rows prove its answer (mode_at_centre.h), that answer is
+// returned without the call.
 std::optional<Mode> mode_search(Context& ctx, const MldSystem& S, const Matrix& crA,
                                 const Vector& crb, const Vector& xu, const std::string& solver);
+
+// The mode searches of this process so far: answered from the rows, and by the MILP (for the
+// benchmarks).
+struct ModeSearchCounts {
+  long fromRows = 0, byMilp = 0;
+};
+ModeSearchCounts modeSearchCounts();
 
 }  // namespace tessela

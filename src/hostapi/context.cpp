@@ -132,6 +132,12 @@ bool Context::lpsolveMayBeSpared() {
   return native != nullptr && native->mayBeSpared();
 }
 
+bool Context::miqp3MayBeSpared() {
+  auto* native =
+      dynamic_cast<Miqp3NafFunction*>(host_.native(std::string(entry::miqp3_naf.name)));
+  return native != nullptr && native->mayBeSpared();
+}
+
 std::unique_ptr<LpWalk> Context::lpWalk(const Matrix& A, const Vector& b, const Vector& x0,
                                         double lpsolver) {
   if (auto* native = dynamic_cast<LpsolveFunction*>(host_.native(std::string(entry::lpsolve.name))))

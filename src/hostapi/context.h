@@ -71,6 +71,8 @@ class Context {
   // True when the host's lpsolve is a native function whose calls have no effect beyond
   // their answers (the library's own): an LP proven from its rows may then be left unsolved.
   bool lpsolveMayBeSpared();
+  // The same for the host's miqp3_naf.
+  bool miqp3MayBeSpared();
   // The solver's walk over the redundancy LPs of A x <= b when the host's lpsolve is one of
   // the library's own and has one; null otherwise.
   std::unique_ptr<LpWalk> lpWalk(const Matrix& A, const Vector& b, const Vector& x0,

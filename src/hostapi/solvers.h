@@ -60,6 +60,9 @@ class Miqp3NafFunction : public HostFunction {
                            const std::vector<Index>& ivar, const std::string& name) = 0;
   // As for LpsolveFunction.
   virtual bool concurrent() const { return false; }
+  // True when a call has no effect beyond its answer and the answer is an optimum to within
+  // the solver's tolerances, so that a MILP whose answer the rows prove may be left unsolved.
+  virtual bool mayBeSpared() const { return false; }
   virtual void releaseThread() {}
   std::vector<Array> call(int nargout, const std::vector<Array>& args) override;
 };

@@ -500,6 +500,7 @@ class GlpkMiqp3Naf : public Miqp3NafFunction {
   }
   // GLPK's state is the calling thread's own (glpk_guard.h).
   bool concurrent() const override { return true; }
+  bool mayBeSpared() const override { return true; }
   void releaseThread() override { glpk::releaseThreadState(); }
 };
 
