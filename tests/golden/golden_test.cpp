@@ -94,5 +94,30 @@ INSTANTIATE_TEST_SUITE_P(Models, GoldenTest,
                                            : "_" + std::to_string(threads) + "_threads");
                          });
 
+// With TESSELA_MODE_SEARCH_VERIFY=1 every mode the search reads from the rows is checked
+// against the MILP's (an error when they differ), and the output is still the stored one.
+class VerifiedModeSearch : public ::testing::TestWithParam<GoldenCase> {
+ protected:
+  void SetUp() override { setenv("TESSELA_MODE_SEARCH_VERIFY", "1", 1); }
+  void TearDown() override { unsetenv("TESSELA_MODE_SEARCH_VERIFY"); }
+};
+
+TEST_P(VerifiedModeSearch, ConversionIsAsStored) {
+  if (updating()) GTEST_SKIP();
+  for (int threads : {1, machineThreads()}) {
+    Array extra = Array::record();
+    extra.setField("threads", Array::scalar(threads));
+    expectStored(GetParam().name, runCase(GetParam(), extra), threads);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, VerifiedModeSearch, ::testing::ValuesIn(goldenCases()),
+                         [](const ::testing::TestParamInfo<GoldenCase>& param) {
+                           std::string n = param.param.name;
+                           for (char& c : n)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
 }  // namespace
 }  // namespace tessela::golden
