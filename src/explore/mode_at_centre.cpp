@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 namespace tessela {
@@ -42,21 +43,20 @@ struct CentreRows {
     base = -S.E5 - S.E4 * x - S.E1 * u;
     spread = S.E4.cwiseAbs().rowwise().sum() + S.E1.cwiseAbs().rowwise().sum();
     size = S.E5.cwiseAbs() + S.E4.cwiseAbs() * xSize + S.E1.cwiseAbs() * uSize;
-    std::vector<Index> count(static_cast<std::size_t>(ne) + 1, 0);
+    // One pass over E2 (by columns), then the entries grouped by row.
+    std::vector<std::tuple<Index, Index, double>> entries;
     for (Index j = 0; j < S.nd; ++j)
       for (Index r = 0; r < ne; ++r)
-        if (S.E2(r, j) != 0.0) ++count[static_cast<std::size_t>(r) + 1];
-    start.assign(count.begin(), count.end());
+        if (S.E2(r, j) != 0.0) entries.emplace_back(r, j, S.E2(r, j));
+    start.assign(static_cast<std::size_t>(ne) + 1, 0);
+    for (const auto& [r, j, a] : entries) ++start[static_cast<std::size_t>(r) + 1];
     for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
-    terms.resize(static_cast<std::size_t>(start.back()));
+    terms.resize(entries.size());
     std::vector<Index> next(start.begin(), start.end() - 1);
-    for (Index j = 0; j < S.nd; ++j)
-      for (Index r = 0; r < ne; ++r) {
-        const double a = S.E2(r, j);
-        if (a == 0.0) continue;
-        terms[static_cast<std::size_t>(next[static_cast<std::size_t>(r)]++)] = {j, a};
-        size(r) += std::abs(a);
-      }
+    for (const auto& [r, j, a] : entries) {
+      terms[static_cast<std::size_t>(next[static_cast<std::size_t>(r)]++)] = {j, a};
+      size(r) += std::abs(a);
+    }
     zCount.assign(static_cast<std::size_t>(ne), 0);
     zOnly.assign(static_cast<std::size_t>(ne), -1);
     for (Index j = 0; j < S.nz; ++j)
