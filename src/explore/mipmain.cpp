@@ -19,11 +19,8 @@ PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& c
   const MldSystem scaled = scaleInequalityRows(S);
 
   const int threads = options.threads ? *options.threads : machineThreads();
-  if (threads > 1) {
-    if (const std::optional<WorkerSolvers> solvers = workerSolvers(ctx.host()))
-      return exploreInParallel(ctx, std::move(P), scaled, crA, crb, options, lpsolver,
-                               *solvers, threads, unexplored);
-  }
+  const std::optional<WorkerSolvers> solvers =
+      threads > 1 ? workerSolvers(ctx.host()) : std::nullopt;
 
   // Pending pieces, the next one on top: pushing a region's pieces in reverse order gives the
   // pre-order of the recursive examination without growing the native stack.
@@ -33,6 +30,11 @@ PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& c
   bool first = true;
   ExplorationBudget budget(options);
   while (!pending.empty()) {
+    // Workers are brought in once two pieces are pending: an exploration that never has more
+    // than one (a model of two regions, say) stays on the calling thread, without their cost.
+    if (solvers && pending.size() >= 2)
+      return exploreInParallel(ctx, std::move(P), scaled, std::move(pending), options, lpsolver,
+                               *solvers, threads, budget, unexplored);
     if (budget.spent(P.n())) {
       if (unexplored != nullptr) unexplored->assign(pending.rbegin(), pending.rend());
       break;

@@ -76,11 +76,12 @@ class Exploration {
   // Stops what is still speculated and waits for every task.
   ~Exploration();
 
-  PwaSystem commitAll(Context& ctx, PwaSystem P, const Matrix& crA, const Vector& crb,
-                      std::vector<RestRegion>* unexplored);
+  PwaSystem commitAll(Context& ctx, PwaSystem P, std::vector<RestRegion> start,
+                      ExplorationBudget& budget, std::vector<RestRegion>* unexplored);
 
  private:
   Node& newNode(RestRegion piece, Node* parent);
+  void spawn(Node& n);
   void spawnChildren(Node& n, std::vector<RestRegion> pieces);
   void run(Node& n);
   void resumeDeferred();
@@ -141,15 +142,16 @@ Node& Exploration::newNode(RestRegion piece, Node* parent) {
   return n;
 }
 
+void Exploration::spawn(Node& n) {
+  n.group.run([this, node = &n] { run(*node); });
+}
+
 // The children in order for the commit; spawned last first, so that the thread that made them
 // takes the first one next (depth first) and thieves take the later ones.
 void Exploration::spawnChildren(Node& n, std::vector<RestRegion> pieces) {
   for (RestRegion& p : pieces) n.children.push_back(&newNode(std::move(p), &n));
   if (abandoned_) return;
-  for (auto it = n.children.rbegin(); it != n.children.rend(); ++it) {
-    Node* child = *it;
-    child->group.run([this, child] { run(*child); });
-  }
+  for (auto it = n.children.rbegin(); it != n.children.rend(); ++it) spawn(**it);
 }
 
 void Exploration::run(Node& n) {
@@ -309,12 +311,15 @@ std::vector<Node*> Exploration::commit(Context& ctx, PwaSystem& P, Node& n) {
   return n.children;
 }
 
-PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, const Matrix& crA,
-                                 const Vector& crb, std::vector<RestRegion>* unexplored) {
+PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, std::vector<RestRegion> start,
+                                 ExplorationBudget& budget, std::vector<RestRegion>* unexplored) {
   known_ = ModeIndex(P);
-  std::vector<Node*> pending{&newNode({crA, crb}, nullptr)};
-  bool first = true;
-  ExplorationBudget budget(options_);
+  for (const PwaRegion& r : P.regions) committed_.add(r.logic);
+  // The pieces left pending, the next one last: spawned in that order, so that the next one
+  // is taken first.
+  std::vector<Node*> pending;
+  for (RestRegion& piece : start) pending.push_back(&newNode(std::move(piece), nullptr));
+  for (Node* n : pending) spawn(*n);
   while (!pending.empty()) {
     if (budget.spent(P.n())) {
       for (auto it = pending.rbegin(); unexplored != nullptr && it != pending.rend(); ++it)
@@ -325,8 +330,7 @@ PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, const Matrix& crA,
     Node* n = pending.back();
     pending.pop_back();
     ctx.host().checkInterrupt();
-    if (!first) checkCounts(entry::mipmain, 1, 5);
-    first = false;
+    checkCounts(entry::mipmain, 1, 5);
     // The calling thread examines a piece no worker has started; otherwise it waits for it,
     // taking other tasks meanwhile.
     if (!n->claimed.exchange(true))
@@ -384,10 +388,10 @@ tbb::task_arena& arenaFor(int threads) {
 
 }  // namespace
 
-PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& crA,
-                            const Vector& crb, const ConversionOptions& options,
+PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S,
+                            std::vector<RestRegion> pending, const ConversionOptions& options,
                             double lpsolver, const WorkerSolvers& solvers, int threads,
-                            std::vector<RestRegion>* unexplored) {
+                            ExplorationBudget& budget, std::vector<RestRegion>* unexplored) {
   const WorkerSetup setup{solvers, ctx.debugOn()};
   tbb::task_arena& arena = arenaFor(threads);
   IdleRelease release(arena, solvers);
@@ -395,7 +399,7 @@ PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S, const
   arena.execute([&] {
     try {
       Exploration exploration(S, options, lpsolver, setup, threads);
-      P = exploration.commitAll(ctx, std::move(P), crA, crb, unexplored);
+      P = exploration.commitAll(ctx, std::move(P), std::move(pending), budget, unexplored);
     } catch (...) {
       failure = std::current_exception();
     }

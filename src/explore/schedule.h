@@ -5,18 +5,21 @@
 
 #include <atomic>
 
+#include "explore/budget.h"
 #include "explore/examination.h"
 #include "explore/worker_context.h"
 
 namespace tessela {
 
-// mipmain's loop on `threads` threads (at least 2). On the calling thread only: numbering the
-// regions and the progress lines, the known-mode test against the regions committed, every
-// call of the host (replayed from the workers' journals) and raising errors, in commit order.
-PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& crA,
-                            const Vector& crb, const ConversionOptions& options,
+// The rest of mipmain's loop on `threads` threads (at least 2), from the pieces the calling
+// thread has left pending (the next one last) once it has examined the first. On the calling
+// thread only: numbering the regions and the progress lines, the known-mode test against the
+// regions committed, every call of the host (replayed from the workers' journals) and raising
+// errors, in commit order.
+PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S,
+                            std::vector<RestRegion> pending, const ConversionOptions& options,
                             double lpsolver, const WorkerSolvers& solvers, int threads,
-                            std::vector<RestRegion>* unexplored);
+                            ExplorationBudget& budget, std::vector<RestRegion>* unexplored);
 
 // The examinations a parallel exploration may hold ahead of its commit, per thread (512);
 // past that, the workers leave pieces for later. Results do not depend on it.

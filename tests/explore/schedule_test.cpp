@@ -241,6 +241,66 @@ class TypedLp final : public LpsolveFunction {
   std::shared_ptr<LpsolveFunction> glpk_;
 };
 
+// The library's own solvers, noting the threads that call them; safe on workers.
+class NotedLp final : public LpsolveFunction {
+ public:
+  explicit NotedLp(CallingThreads& t) : threads_(t), glpk_(makeGlpkLpsolve()) {}
+  LpResult solve(const Matrix& c, const Matrix& A, const Vector& b, const Vector& x0,
+                 double lpsolver) override {
+    threads_.note();
+    return glpk_->solve(c, A, b, x0, lpsolver);
+  }
+  bool concurrent() const override { return true; }
+
+ private:
+  CallingThreads& threads_;
+  std::shared_ptr<LpsolveFunction> glpk_;
+};
+
+class NotedMilp final : public Miqp3NafFunction {
+ public:
+  explicit NotedMilp(CallingThreads& t) : threads_(t), glpk_(makeGlpkMiqp3Naf()) {}
+  MilpResult solve(const Matrix& H, const Vector& f, const Matrix& A, const Vector& b,
+                   const std::vector<Index>& ivar, const std::string& name) override {
+    threads_.note();
+    // Late, so that idle workers would take any piece there is to take.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return glpk_->solve(H, f, A, b, ivar, name);
+  }
+  bool concurrent() const override { return true; }
+
+ private:
+  CallingThreads& threads_;
+  std::shared_ptr<Miqp3NafFunction> glpk_;
+};
+
+// Workers come in only once two pieces are pending: two_mode_rotation never has more than one
+// (the box, then the rest beside its first region), so it runs on the calling thread alone.
+// tank_valve has several after its first region, and their results are the sequential ones.
+TEST(ParallelExploration, WorkersComeInOnlyOnceTwoPiecesArePending) {
+  struct Case {
+    Exploration e;
+    bool callingThreadOnly;
+  };
+  const Case cases[] = {
+      {{exampleModel("two_mode_rotation"), vec({10, 10, 1})}, true},
+      {{exampleModel("tank_valve"), vec({10, 1, 1, 1})}, false},
+  };
+  for (const Case& c : cases) {
+    const Outcome sequential = explore(c.e, 1);
+    CallingThreads seen;
+    const Outcome parallel = explore(c.e, 4, [&](EmbeddedHost& h) {
+      h.registerFunction("lpsolve", std::make_shared<NotedLp>(seen));
+      h.registerFunction("miqp3_naf", std::make_shared<NotedMilp>(seen));
+    });
+    EXPECT_EQ(parallel, sequential);
+    if (c.callingThreadOnly)
+      EXPECT_EQ(seen.ids(), std::set<std::thread::id>{std::this_thread::get_id()});
+    else
+      EXPECT_GT(seen.ids().size(), 1u);
+  }
+}
+
 TEST(ParallelExploration, ReplacedSolverFunctionsAreCalledFromTheCallingThreadOnly) {
   const Exploration tank{exampleModel("tank_valve"), vec({10, 1, 1, 1})};
   const Outcome reference = explore(tank, 1);
