@@ -107,13 +107,16 @@ Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const V
   }
   P = mergeRegions(ctx, std::move(P), opts);
   if (options.isStruct() && options.hasField(optionBounds) &&
-      options.field(optionBounds).truth())
+      options.field(optionBounds).truth()) {
+    ctx.reportProgress("bound rows", P.n(), 0);
     appendBoundRows(P, d, box);
+  }
 
   ctx.display(format(text::reportTime, tot_time));
   ctx.display(format(text::reportMilps,
                      static_cast<int>(ctx.globals().counter(Global::MILPiter))));
   ctx.display(format(text::reportRegions, P.n()));
+  ctx.reportProgress("building the record", P.n(), 0);
   Array record = pwaToArray(std::move(P));
   if (!unexplored.empty())
     record.setField(text::unexploredField, restRegionsToArray(unexplored));

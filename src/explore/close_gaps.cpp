@@ -83,7 +83,9 @@ class Closer {
     index();
     bool moved = false;
     int refused = 0;
+    const long n = static_cast<long>(P_.regions.size());
     for (std::size_t j = 0; j < P_.regions.size(); ++j) {
+      ctx_.reportProgress("closing gaps", n, n - static_cast<long>(j));
       const std::vector<UnitRow> rows = unitRows(P_.regions[j]);
       for (Index s = 0; s < static_cast<Index>(rows.size()); ++s) {
         const UnitRow& f = rows[static_cast<std::size_t>(s)];

@@ -316,6 +316,7 @@ OptimalMergeResult optimalMerge(Context& ctx, const PwaSystem& P, const Conversi
   Budget budget(options.mergenodes, options.mergetime, ctx.host());
   std::vector<std::vector<std::vector<int>>> improved(static_cast<std::size_t>(ngroups));
   for (int g = 0; g < ngroups; ++g) {
+    ctx.reportProgress("merging", P.n(), ngroups - g);
     const std::size_t gi = static_cast<std::size_t>(g);
     const int bound = greedyCount[gi] - flat[gi];
     if (keepGreedy[gi] || bound <= 1) {

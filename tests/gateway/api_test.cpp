@@ -113,6 +113,30 @@ TEST(Api, TheStopFlagEndsALongConversionWithInterrupted) {
   }
 }
 
+// The phases a progress callback saw, each once, in the order it saw them.
+std::vector<std::string> phases(const std::vector<Progress>& seen) {
+  std::vector<std::string> out;
+  for (const Progress& p : seen)
+    if (out.empty() || out.back() != p.phase) out.emplace_back(p.phase);
+  return out;
+}
+
+// Every phase of a conversion reaches the callback, at its start, whatever it takes: the
+// closing pass and the optimal merge's search included.
+TEST(Api, ProgressSeesEveryPhaseOfTheOptionsGiven) {
+  const testing::TestModel m = testing::thermostat();
+  ConvertOptions o;
+  o.quiet = true;
+  o.gaps = "close";
+  o.merge = "optimal";
+  o.bounds = false;
+  std::vector<Progress> seen;
+  o.progress = [&](const Progress& p) { seen.push_back(p); };
+  convert(m.S, m.xmax, m.umax, o);
+  EXPECT_EQ(phases(seen), (std::vector<std::string>{"exploring", "closing gaps", "merging",
+                                                     "building the record"}));
+}
+
 // The progress callback sees the exploration, then the merge, on the calling thread, at most
 // every 0.1 s after the first report of each phase, and changes nothing of the result.
 TEST(Api, ProgressReportsEachPhaseThrottledAndChangesNothing) {
@@ -132,7 +156,8 @@ TEST(Api, ProgressReportsEachPhaseThrottledAndChangesNothing) {
   ASSERT_GE(seen.size(), 2u);
   EXPECT_STREQ(seen.front().phase, "exploring");
   EXPECT_EQ(seen.front().pending, 1);
-  EXPECT_STREQ(seen.back().phase, "merging");
+  EXPECT_EQ(phases(seen), (std::vector<std::string>{"exploring", "merging", "bound rows",
+                                                     "building the record"}));
   for (std::size_t k = 1; k < seen.size(); ++k) {
     EXPECT_GE(seen[k].regions, seen[k - 1].regions);
     if (std::string(seen[k].phase) == seen[k - 1].phase) {

@@ -95,7 +95,8 @@ def test_the_progress_callback_sees_each_phase_throttled(long_model):
     P = tessela.convert(path, xmax, umax, quiet=True, progress=seen.append)
     assert P.n == 4096
     assert seen[0].phase == "exploring" and seen[0].pending == 1
-    assert seen[-1].phase == "merging"
+    phases = [p.phase for k, p in enumerate(seen) if k == 0 or seen[k - 1].phase != p.phase]
+    assert phases == ["exploring", "merging", "bound rows", "building the record"]
     for a, b in zip(seen, seen[1:]):
         assert b.regions >= a.regions
         if a.phase == b.phase:

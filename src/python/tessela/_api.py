@@ -23,9 +23,11 @@ PathLike = Union[str, "os.PathLike[str]"]
 @dataclass(frozen=True)
 class Progress:
     """What a conversion is doing, as the progress callback of convert sees it: the phase
-    ("exploring" or "merging"), the PWA regions so far (while merging: before the pass), the
-    pieces waiting to be examined (while merging: regions left to compare), the pieces
-    examined so far (REGiter) and the seconds since the call began."""
+    ("exploring", "closing gaps", "merging", "bound rows", "building the record"), the PWA
+    regions so far (while merging: before the pass), the pieces waiting to be examined (while
+    closing gaps or merging: regions, or in the optimal merge's search groups, left to look
+    at; 0 in the last two phases), the pieces examined so far (REGiter) and the seconds since
+    the call began."""
 
     phase: str
     regions: int
