@@ -17,7 +17,8 @@ namespace tessela {
 // in depth-first pre-order (each piece with everything below it before the next piece); every
 // piece passes the count check of the mipmain entry, as a call through the table would.
 // With more than one thread and the library's own solver functions the pieces are examined in
-// parallel, with the same result, text and counters. When options.maxregions or
+// parallel, with the same result, text and counters, from the moment two pieces are pending
+// (the calling thread examines alone until then). When options.maxregions or
 // options.timelimit stops it, the pieces not examined go to `unexplored` in the order they
 // would have been examined (dropped when it is null).
 PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& crA,
