@@ -61,9 +61,12 @@ BoxBounds declaredBox(Context& ctx, const Array& S, const MldSystem& dims) {
         throw Error("The declared bounds of " + entry + " are upside down: S." +
                     boundFields[2 * pair] + " is " + numberText(lo(k)) + ", above S." +
                     boundFields[2 * pair + 1] + " = " + numberText(hi(k)) + ".");
-      if (lo(k) == hi(k))
-        ctx.warning(format(text::boundNotPositive, entry.c_str(),
-                           ("the empty range [" + numberText(lo(k)) + ", " + numberText(hi(k)) + "]").c_str()));
+      if (lo(k) == hi(k)) {
+        const std::string value = numberText(lo(k));
+        ctx.warning(format(text::declaredBoundsFlat, entry.c_str(), value.c_str(), value.c_str(),
+                           (std::string(1, pair == 0 ? 'x' : 'u') + std::to_string(k + 1)).c_str(),
+                           value.c_str()));
+      }
     }
   }
   return BoxBounds{v[0], v[1], v[2], v[3]};

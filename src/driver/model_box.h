@@ -16,7 +16,8 @@ struct BoxBounds {
 bool modelBoxRequested(const Array& options);
 
 // The declared bounds of S; a missing field, a wrong size, an infinite entry or a lower bound
-// above the upper one is an Error naming the field. An empty range draws the bounds warning.
+// above the upper one is an Error naming the field. Equal bounds (a box
+// without interior) draw the bounds warning.
 BoxBounds declaredBox(Context& ctx, const Array& S, const MldSystem& dims);
 
 // One warning when the box reaches beyond the declared bounds of a real component of x or u;

@@ -116,11 +116,23 @@ Vector boundColumn(Context& ctx, const Array* given, int count, std::string_view
     throw Error("The bound " + arg + " has " + std::to_string(v.size()) + " entries; it must be " +
                 (count == 1 ? std::string("a single number.")
                             : "a single number or a vector of " + std::to_string(count) + " entries."));
+  // One warning per bound: a negative entry (the box is empty) outweighs a zero one (the box
+  // is a slice); the first such entry is named.
+  Index negative = -1, zero = -1;
   for (Index k = 0; k < v.size() && count > 0; ++k) {
-    if (v(k) > 0) continue;
-    const std::string entry = v.size() == 1 ? arg : arg + "(" + std::to_string(k + 1) + ")";
-    ctx.warning(format(text::boundNotPositive, entry.c_str(), numberText(v(k)).c_str()));
-    break;
+    if (v(k) < 0 && negative < 0) negative = k;
+    if (v(k) == 0 && zero < 0) zero = k;
+  }
+  const auto entry = [&](Index k) {
+    return v.size() == 1 ? arg : arg + "(" + std::to_string(k + 1) + ")";
+  };
+  if (negative >= 0) {
+    ctx.warning(format(text::boundNegative, entry(negative).c_str(),
+                       numberText(v(negative)).c_str()));
+  } else if (zero >= 0) {
+    const std::string variable = arg.substr(0, 1) + (v.size() == 1 ? "" : std::to_string(zero + 1));
+    ctx.warning(format(text::boundZero, entry(zero).c_str(), numberText(v(zero)).c_str(),
+                       (variable + " = 0").c_str()));
   }
   if (v.size() == 1) return Vector::Constant(count, v(0));
   return v;

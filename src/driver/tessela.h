@@ -24,8 +24,8 @@ bool quietRequested(const Array& options);
 void checkOptions(Context& ctx, const Array& options);
 
 // A bound column: absent or empty gives `defaultBound` with the warning; the value is read as a
-// column; a single number is repeated `count` times. `argument` names it in errors. A zero or
-// negative entry draws one warning (the box then has no interior).
+// column; a single number is repeated `count` times. `argument` names it in errors. A negative
+// entry (the box is empty) or else a zero one (the box is a slice) draws one warning.
 Vector boundColumn(Context& ctx, const Array* given, int count, std::string_view warning,
                    std::string_view argument);
 

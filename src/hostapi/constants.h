@@ -35,8 +35,7 @@ inline constexpr const char* optionVerboseNotFlag =
 inline constexpr const char* optionTightepsNotNumber =
     "options.tighteps must be a single number, not %s.";
 // Option values and globals that cannot mean anything (%s: the field, then what it holds), a
-// field the library does not know (%s: the field, then the known ones), a bound that leaves
-// the box without interior (%s: xmax or umax, %s: the entry).
+// field the library does not know (%s: the field, then the known ones).
 inline constexpr const char* optionNotFlag =
     "options.%s must be a single number or logical value, not %s.";
 inline constexpr const char* optionTightepsNegative =
@@ -45,9 +44,19 @@ inline constexpr const char* optionUnknown =
     "The field options.%s is not an option of tessela and is ignored; the options are %s.";
 inline constexpr const char* globalNotFlag =
     "The global %s must be a number or a logical value, not %s.";
-inline constexpr const char* boundNotPositive =
-    "The bound %s holds %s; where a bound is zero or negative the box has no interior and no "
-    "region is found.";
+// A bound of 0 (%s: xmax, umax or an entry such as xmax(2), %s: the value, %s: the slice,
+// as "u = 0" or "x2 = 0"): the exploration then examines that slice only.
+inline constexpr const char* boundZero =
+    "The bound %s holds %s: the box holds only %s, a slice without interior, and the regions "
+    "found describe the model on that slice only.";
+// A negative bound (%s: as above, %s: the value): no point lies in the box.
+inline constexpr const char* boundNegative =
+    "The bound %s holds %s: a negative bound leaves the box empty, and no region is found.";
+// Declared bounds that are equal (%s: the component, %s, %s: lower and upper bound, %s: the
+// component, %s: its value).
+inline constexpr const char* declaredBoundsFlat =
+    "The declared bounds of %s are [%s, %s]: the box holds only %s = %s, a slice without "
+    "interior, and the regions found describe the model on that slice only.";
 // %s: the components, as "x1 in [10, 30]", joined by commas.
 inline constexpr const char* beyondDeclaredBounds =
     "The box reaches beyond the declared bounds of %s: there the MLD may be infeasible, and "

@@ -16,7 +16,9 @@ bool fromFormat(std::string_view message, std::string_view format) {
 
 std::string_view warningId(std::string_view message) {
   if (message == text::noBoundsU || message == text::noBoundsX ||
-      fromFormat(message, text::boundNotPositive) || fromFormat(message, text::beyondDeclaredBounds))
+      fromFormat(message, text::boundZero) || fromFormat(message, text::boundNegative) ||
+      fromFormat(message, text::declaredBoundsFlat) ||
+      fromFormat(message, text::beyondDeclaredBounds))
     return text::mxBoundsWarningId;
   if (fromFormat(message, text::rankDeficient)) return text::mxRankWarningId;
   if (fromFormat(message, text::mergeCutShort)) return text::mxMergeWarningId;

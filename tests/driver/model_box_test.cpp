@@ -6,6 +6,7 @@
 
 #include "driver/tessela.h"
 #include "hostapi/error.h"
+#include "hostapi/warning_ids.h"
 #include "model/mld.h"
 #include "model/pwa.h"
 #include "support/embedded_fixture.h"
@@ -67,6 +68,16 @@ TEST_F(ModelBoxTest, ASymmetricBoxBeyondTheDeclaredBoundsIsWarnedAbout) {
             "may be infeasible, and that part of the box then stays uncovered.\n");
   run({declaredModel(), Array::scalar(30), Array::scalar(1), o});  // -30 < 10 still
   EXPECT_THAT(takeOutput(), HasSubstr("x1 in [10, 30]"));
+}
+
+TEST_F(ModelBoxTest, EqualDeclaredBoundsAreWarnedAboutAsASlice) {
+  Array S = declaredModel();
+  S.setField("xl", Array::scalar(30));
+  run({S, Array(), Array(), options(Array::text("model"))});
+  EXPECT_EQ(takeOutput(),
+            "Warning: The declared bounds of x1 are [30, 30]: the box holds only x1 = 30, a slice "
+            "without interior, and the regions found describe the model on that slice only.\n");
+  EXPECT_EQ(warningId("The declared bounds of x1 are [30, 30]: ..."), "tessela:bounds");
 }
 
 TEST_F(ModelBoxTest, RefusesWhatCannotMakeABox) {

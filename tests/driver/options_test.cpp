@@ -2,6 +2,7 @@
 
 #include "driver/tessela.h"
 #include "hostapi/error.h"
+#include "hostapi/warning_ids.h"
 #include "support/embedded_fixture.h"
 
 namespace tessela {
@@ -97,20 +98,24 @@ TEST_F(OptionsTest, BadBoundsAreRefusedNamingTheArgument) {
   }
 }
 
-// The first entry that is zero or negative is named once; positive bounds draw nothing, and
-// a bound for no component (nu = 0) is never warned about.
+// One warning per bound: the first negative entry (the box is empty), else the first zero one
+// (the box is the slice where that entry is 0); positive bounds draw nothing, and a bound for
+// no component (nu = 0) is never warned about.
 TEST_F(OptionsTest, ZeroOrNegativeBoundsAreWarnedAboutOnce) {
-  const std::string tail =
-      "; where a bound is zero or negative the box has no interior and no region is found.\n";
+  const std::string slice = ", a slice without interior, and the regions found describe the model "
+                            "on that slice only.\n";
+  const std::string empty = ": a negative bound leaves the box empty, and no region is found.\n";
   struct Case {
     Matrix value;
     int count;
     std::string warning;
   };
   const Case cases[] = {
-      {Matrix::Constant(1, 1, 0), 2, "Warning: The bound xmax holds 0" + tail},
-      {(Matrix(3, 1) << 1, -2.5, -3).finished(), 3, "Warning: The bound xmax(2) holds -2.5" + tail},
-      {Matrix::Constant(1, 1, -1e-300), 1, "Warning: The bound xmax holds -1e-300" + tail},
+      {Matrix::Constant(1, 1, 0), 2, "Warning: The bound xmax holds 0: the box holds only x = 0" + slice},
+      {(Matrix(2, 1) << 3, 0).finished(), 2,
+       "Warning: The bound xmax(2) holds 0: the box holds only x2 = 0" + slice},
+      {(Matrix(3, 1) << 0, -2.5, -3).finished(), 3, "Warning: The bound xmax(2) holds -2.5" + empty},
+      {Matrix::Constant(1, 1, -1e-300), 1, "Warning: The bound xmax holds -1e-300" + empty},
       {Matrix::Constant(1, 1, 1e-300), 2, ""},
       {Matrix::Constant(1, 1, -1), 0, ""},
   };
@@ -118,7 +123,11 @@ TEST_F(OptionsTest, ZeroOrNegativeBoundsAreWarnedAboutOnce) {
     const Array given = Array::matrix(c.value);
     const Vector v = boundColumn(ctx, &given, c.count, text::noBoundsX, "xmax");
     EXPECT_EQ(v.size(), c.count);
-    EXPECT_EQ(takeOutput(), c.warning);
+    const std::string printed = takeOutput();
+    EXPECT_EQ(printed, c.warning);
+    if (!printed.empty()) {  // the hosts file every one of them under tessela:bounds
+      EXPECT_EQ(warningId(printed.substr(9, printed.size() - 10)), "tessela:bounds") << printed;
+    }
   }
 }
 

@@ -58,8 +58,8 @@ TEST(ConvertApi, QuietPrintsNothingButWarnings) {
   std::ostringstream out;
   convert(signSwitch(), Vector::Constant(1, 10), Vector::Constant(1, 0), o, out);
   EXPECT_EQ(out.str(),
-            "Warning: The bound umax holds 0; where a bound is zero or negative the box has no "
-            "interior and no region is found.\n");
+            "Warning: The bound umax holds 0: the box holds only u = 0, a slice without "
+            "interior, and the regions found describe the model on that slice only.\n");
 }
 
 TEST(ConvertApi, RaisesTheLibraryError) {

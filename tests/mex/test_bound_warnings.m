@@ -24,12 +24,19 @@ function test_bound_warnings()
   expect_error(@() quietly(@() tessela(S)), u_text);
   warning('on', 'tessela:bounds');
 
-  % A bound that is zero or negative is warned about with the same identifier.
+  % A bound that is zero (the box is a slice) or negative (the box is empty) is warned about
+  % with the same identifier, in the library's words.
   lastwarn('');
   evalc('P = tessela(S, [10; 0], 1);');
   [msg, id] = lastwarn();
-  assert(strncmp(msg, 'The bound xmax(2) holds 0;', 26) && strcmp(id, 'tessela:bounds'), ...
-         'lastwarn "%s" (%s)', msg, id);
+  assert(strcmp(msg, ['The bound xmax(2) holds 0: the box holds only x2 = 0, a slice without ' ...
+                      'interior, and the regions found describe the model on that slice only.']) ...
+         && strcmp(id, 'tessela:bounds'), 'lastwarn "%s" (%s)', msg, id);
+  lastwarn('');
+  evalc('P = tessela(S, 10, -1);');
+  [msg, id] = lastwarn();
+  assert(strcmp(msg, 'The bound umax holds -1: a negative bound leaves the box empty, and no region is found.') ...
+         && strcmp(id, 'tessela:bounds') && P.n == 0, 'lastwarn "%s" (%s), %d regions', msg, id, P.n);
 
   warning('off', 'tessela:bounds');
   lastwarn('');

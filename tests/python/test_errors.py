@@ -149,8 +149,12 @@ def test_missing_bounds_warn_u_first_then_x():
 
 
 def test_a_bound_without_interior_warns():
-    with pytest.warns(tessela.BoundsWarning, match=r"^The bound xmax\(1\) holds 0; where a bound"):
+    with pytest.warns(tessela.BoundsWarning,
+                      match=r"^The bound xmax\(1\) holds 0: the box holds only x1 = 0, a slice"):
         tessela.convert(COULOMB, [0, 10], 1, quiet=True)
+    with pytest.warns(tessela.BoundsWarning,
+                      match=r"^The bound umax holds -1: a negative bound leaves the box empty"):
+        assert tessela.convert(COULOMB, 10, -1, quiet=True).n == 0
 
 
 def test_a_warning_made_an_error_stops_the_conversion():

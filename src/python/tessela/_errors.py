@@ -16,7 +16,8 @@ class TesselaWarning(UserWarning):
 
 class BoundsWarning(TesselaWarning):
     """A bound that is not given ("No bounds on x specified -- Assuming default": 10000 is
-    used) or that is zero or negative (tessela:bounds in Octave)."""
+    used), that is zero (the box is a slice without interior) or negative (the box is empty);
+    tessela:bounds in Octave."""
 
 
 CATEGORIES = {"tessela:bounds": BoundsWarning}
