@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import copy
 import re
+import warnings
 
 import pytest
 
@@ -80,6 +81,19 @@ def test_a_check_that_judged_too_few_points_does_not_pass(tool, tmp_path):
     tessela.write(P, tmp_path / "P.json")
     assert run_tool(tool, "check", str(TANK), str(tmp_path / "P.json"), "--samples", "100",
                     check=False).returncode == 3
+
+
+def test_a_check_over_the_default_box_says_so_first(tmp_path):
+    P = tessela.convert(TANK, XMAX, UMAX, bounds=False, quiet=True)
+    tessela.write(P, tmp_path / "P.json")
+    unbounded = tessela.read_pwa(tmp_path / "P.json")   # its regions carry no bound rows
+    with pytest.warns(tessela.BoundsWarning,
+                      match=r"^the regions carry no bound rows; using the default box of 10000"):
+        assert tessela.check(TANK, unbounded, samples=50).too_few_judged
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert tessela.check(TANK, unbounded, samples=50, xmax=XMAX, umax=UMAX).passed
+        assert tessela.check(TANK, P, samples=50).passed   # the box of the conversion
 
 
 @pytest.mark.parametrize("arguments, message", [

@@ -234,8 +234,14 @@ def check(S: ModelLike, P: PwaSystem, samples: int = 500, seed: int = 1, xmax: A
     without region; report.passed is True when there are none and at least min_judged points
     (at most samples) were judged where the model is feasible. For a P converted with
     gaps="close", give its gapwidth: points a region covers where the model is infeasible,
-    within that width of one of its facets, are counted in covered_in_gap, not as spurious."""
+    within that width of one of its facets, are counted in covered_in_gap, not as spurious.
+    Without xmax and umax and without a box in P (a record read from a file whose regions
+    carry no bound rows), the box is 10000, with a BoundsWarning."""
     record = as_record(S)
+    if xmax is None and umax is None and P.box is None:
+        # Said before anything is drawn, as the tool and Octave say it before their report.
+        _warn("the regions carry no bound rows; using the default box of 10000 (give xmax and "
+              "umax)", "tessela:bounds")
     box = P.box if xmax is None and umax is None and P.box is not None else box_of(P, xmax, umax)
     samples = _whole_number(samples, "samples", 1, 100_000_000)
     seed = _whole_number(seed, "seed", 0, 2**32 - 1)
