@@ -20,7 +20,8 @@
 %     settings  record; missing fields take their defaults:
 %                 samples       500   points drawn
 %                 seed          1     seed of the draw
-%                 xmax, umax    the box of P's bound rows (else 10000, with a note)
+%                 xmax, umax    the box of P's bound rows, also for the one not given
+%                               (without bound rows 10000, with a note before the report)
 %                 maxuncovered  0     largest share of judged points in no region that passes
 %                 minjudged     20    fewest points where the MLD is feasible for a verdict
 %
@@ -41,9 +42,13 @@ function report = tessela_check(S, P, settings)
   end
   check_pwa(P, 'tessela_check');
   note = '';
-  if ~isfield(settings, 'xmax') && ~isfield(settings, 'umax')
+  has_x = isfield(settings, 'xmax') && ~isempty(settings.xmax);
+  has_u = isfield(settings, 'umax') && ~isempty(settings.umax);
+  if ~has_x || ~has_u
+    % A bound not given is the one of the bound rows; without them it is 10000, and the note
+    % says so before the report.
     [ok, lo, hi] = bound_rows_box(P);
-    if ok
+    if ok && ~has_x && ~has_u
       settings.xmax = hi(1:P.nx)';
       settings.umax = hi(P.nx + 1:end)';
       real_ = [1:P.nxr, P.nx + (1:P.nur)];
@@ -51,8 +56,33 @@ function report = tessela_check(S, P, settings)
         settings.xmin = lo(1:P.nx)';
         settings.umin = lo(P.nx + 1:end)';
       end
-    else
+    elseif ok && fits(settings, has_x, P)
+      % The given bound's part of the box as the tool makes it: [-v, v] for the real
+      % components, [-0.1, 1.1] for the binary ones.
+      if has_x
+        given = settings.xmax(:) .* ones(P.nx, 1);
+        lo(1:P.nx) = [-given(1:P.nxr); -0.1 * ones(P.nxb, 1)];
+        hi(1:P.nx) = [given(1:P.nxr); 1.1 * ones(P.nxb, 1)];
+      else
+        given = settings.umax(:) .* ones(P.nu, 1);
+        lo(P.nx + 1:end) = [-given(1:P.nur); -0.1 * ones(P.nub, 1)];
+        hi(P.nx + 1:end) = [given(1:P.nur); 1.1 * ones(P.nub, 1)];
+      end
+      settings.xmax = hi(1:P.nx)';
+      settings.umax = hi(P.nx + 1:end)';
+      real_ = [1:P.nxr, P.nx + (1:P.nur)];
+      if any(lo(real_) ~= -hi(real_))
+        settings.xmin = lo(1:P.nx)';
+        settings.umin = lo(P.nx + 1:end)';
+      end
+    elseif ok
+      % a given bound the check refuses: it names the fault
+    elseif ~has_x && ~has_u
       note = sprintf('Note: the regions carry no bound rows; using the default box of 10000 (give xmax and umax)\n');
+    elseif ~has_x
+      note = sprintf('Note: the regions carry no bound rows; using the default bound of 10000 on x (give xmax)\n');
+    else
+      note = sprintf('Note: the regions carry no bound rows; using the default bound of 10000 on u (give umax)\n');
     end
   end
   for f = {'xmax', 'umax'}
@@ -73,4 +103,14 @@ function report = tessela_check(S, P, settings)
   else
     report = r;
   end
+end
+
+% Whether the bound given (xmax when has_x, else umax) is one number or one per component.
+function ok = fits(settings, has_x, P)
+  if has_x
+    v = settings.xmax;  n = P.nx;
+  else
+    v = settings.umax;  n = P.nu;
+  end
+  ok = isnumeric(v) && isreal(v) && (isscalar(v) || numel(v) == n);
 end

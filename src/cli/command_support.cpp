@@ -113,16 +113,28 @@ Box resolveBox(const PwaSystem& P, const std::optional<Vector>& xmax,
                const std::optional<Vector>& umax) {
   if (!P.dims) throw Error("the PWA system has no dimensions (P.nx ... are empty)");
   const Vector fallback = Vector::Constant(1, defaultBound);
+  // A bound not given comes from the bound rows; without them it is the default, said first.
+  const std::optional<Box> rows = xmax && umax ? std::nullopt : boxFromBoundRows(P);
   if (!xmax && !umax) {
-    if (auto box = boxFromBoundRows(P)) return *box;
+    if (rows) return *rows;
     std::cerr << "Note: the regions carry no bound rows; using the default box of "
               << defaultBound << " (give --xmax and --umax)\n";
+  } else if (!(xmax && umax) && !rows) {
+    std::cerr << "Note: the regions carry no bound rows; using the default bound of " << defaultBound
+              << (xmax ? " on u (give --umax)\n" : " on x (give --xmax)\n");
   }
+  Box box;
   try {
-    return boxFromBounds(*P.dims, xmax ? *xmax : fallback, umax ? *umax : fallback);
+    box = boxFromBounds(*P.dims, xmax ? *xmax : fallback, umax ? *umax : fallback);
   } catch (const Error& e) {
     throw UsageError(e.what());
   }
+  if (rows) {
+    const Index nx = P.dims->nx, nu = P.dims->nu;
+    if (!xmax) box.lo.head(nx) = rows->lo.head(nx), box.hi.head(nx) = rows->hi.head(nx);
+    if (!umax) box.lo.tail(nu) = rows->lo.tail(nu), box.hi.tail(nu) = rows->hi.tail(nu);
+  }
+  return box;
 }
 
 namespace {

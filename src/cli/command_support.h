@@ -53,8 +53,8 @@ void requireOtherFile(const std::string& out, const std::string& option, const s
 // "--xmax" text to numbers; a bad list is a usage error.
 std::optional<Vector> boundOption(const std::optional<std::string>& text, const std::string& option);
 
-// The box of P: the given bounds when there are any (the other one then defaults to 10000),
-// else the bound rows of the regions, else 10000 for everything with a note on stderr.
+// The box of P: the given bounds, the bound rows of the regions for a bound not given, and
+// 10000 for a bound that neither gives, with a note on stderr (before anything is printed).
 Box resolveBox(const PwaSystem& P, const std::optional<Vector>& xmax,
                const std::optional<Vector>& umax);
 

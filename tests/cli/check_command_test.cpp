@@ -79,6 +79,29 @@ TEST_F(CheckTest, ACheckThatJudgedTooFewPointsFailsWithStatusThree) {
   EXPECT_EQ(run("check " + model + " default.json --min-judged -1").status, 2);
 }
 
+// A bound that is not given is the one of the bound rows (here |u| <= 1: the default of 10000
+// would leave most points in no region); without bound rows it is 10000, and a note on
+// standard error says so.
+TEST_F(CheckTest, ABoundNotGivenComesFromTheBoundRows) {
+  const RunResult r = run("check " + model + " good.json --samples 200 --xmax 10");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(run("check " + model + " good.json --samples 200 --umax 1").status, 0);
+  ASSERT_EQ(run("convert " + model + " --xmax 10 --umax 1 --no-bounds -q -o rowless.json").status, 0);
+  const struct {
+    std::string bounds, note;
+  } cases[] = {
+      {"", "the default box of 10000 (give --xmax and --umax)"},
+      {" --xmax 10", "the default bound of 10000 on u (give --umax)"},
+      {" --umax 1", "the default bound of 10000 on x (give --xmax)"},
+  };
+  for (const auto& c : cases) {
+    const RunResult q = run("check " + model + " rowless.json --samples 50" + c.bounds);
+    EXPECT_EQ(q.err, "Note: the regions carry no bound rows; using " + c.note + "\n") << c.bounds;
+    EXPECT_TRUE(contains(q.out, "Result: ")) << q.out;
+  }
+}
+
 // The tank with a valve, z = [h, v, q, c]: faults that lie on a binary value or where the
 // model has no solution fail with status 1; the same region twice is only a note.
 TEST_F(CheckTest, BrokenRecordsFailAndAgreeingOverlapsAreANote) {

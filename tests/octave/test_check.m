@@ -27,6 +27,15 @@ function test_check()
   text = evalc('tessela_check(S, Q, struct(''samples'', 50))');
   assert(strncmp(text, 'Note: the regions carry no bound rows', 37), text);
   assert(~isempty(strfind(text, 'Result: FAILED (too few points judged')), text);
+  text = evalc('tessela_check(S, Q, struct(''samples'', 50, ''xmax'', [10; 1]))');
+  assert(strncmp(text, 'Note: the regions carry no bound rows; using the default bound of 10000 on u (give umax)', 88), text);
+
+  % A bound not given is the one of the bound rows: the same draw as with neither given.
+  whole = tessela_check(S, P, struct('samples', 200));
+  for given = {struct('samples', 200, 'xmax', [10; 1]), struct('samples', 200, 'umax', 1)}
+    r = tessela_check(S, P, given{1});
+    assert(strcmp(r.text, whole.text), 'with %s:\n%s', strjoin(fieldnames(given{1})', ', '), r.text);
+  end
 
   expect_error(@() tessela_check(S, P, 5), ...
                'tessela_check: settings must be a record, e.g. struct(''samples'', 2000)');

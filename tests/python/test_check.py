@@ -90,10 +90,15 @@ def test_a_check_over_the_default_box_says_so_first(tmp_path):
     with pytest.warns(tessela.BoundsWarning,
                       match=r"^the regions carry no bound rows; using the default box of 10000"):
         assert tessela.check(TANK, unbounded, samples=50).too_few_judged
+    with pytest.warns(tessela.BoundsWarning, match=r"the default bound of 10000 on u \(give umax\)$"):
+        tessela.check(TANK, unbounded, samples=50, xmax=XMAX)
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         assert tessela.check(TANK, unbounded, samples=50, xmax=XMAX, umax=UMAX).passed
-        assert tessela.check(TANK, P, samples=50).passed   # the box of the conversion
+        # The box of the conversion, also for the bound not given.
+        for bounds in ({}, {"xmax": XMAX}, {"umax": UMAX}):
+            report = tessela.check(TANK, P, samples=50, **bounds)
+            assert report.passed and report.judged == 50, (bounds, report)
 
 
 @pytest.mark.parametrize("arguments, message", [

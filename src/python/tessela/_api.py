@@ -235,14 +235,21 @@ def check(S: ModelLike, P: PwaSystem, samples: int = 500, seed: int = 1, xmax: A
     (at most samples) were judged where the model is feasible. For a P converted with
     gaps="close", give its gapwidth: points a region covers where the model is infeasible,
     within that width of one of its facets, are counted in covered_in_gap, not as spurious.
-    Without xmax and umax and without a box in P (a record read from a file whose regions
-    carry no bound rows), the box is 10000, with a BoundsWarning."""
+    A bound not given is that of P.box; without P.box (a record read from a file whose
+    regions carry no bound rows) it is 10000, with a BoundsWarning."""
     record = as_record(S)
-    if xmax is None and umax is None and P.box is None:
-        # Said before anything is drawn, as the tool and Octave say it before their report.
+    # A bound not given is the one of P's box; without a box it is 10000, said before anything
+    # is drawn, as the tool and Octave say it before their report.
+    if P.box is not None:
+        xmax = P.box.xmax if xmax is None else xmax
+        umax = P.box.umax if umax is None else umax
+    elif xmax is None and umax is None:
         _warn("the regions carry no bound rows; using the default box of 10000 (give xmax and "
               "umax)", "tessela:bounds")
-    box = P.box if xmax is None and umax is None and P.box is not None else box_of(P, xmax, umax)
+    elif xmax is None or umax is None:
+        _warn("the regions carry no bound rows; using the default bound of 10000 on "
+              + ("x (give xmax)" if xmax is None else "u (give umax)"), "tessela:bounds")
+    box = box_of(P, xmax, umax)
     samples = _whole_number(samples, "samples", 1, 100_000_000)
     seed = _whole_number(seed, "seed", 0, 2**32 - 1)
     if not isinstance(solver, str):
