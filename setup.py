@@ -2,9 +2,10 @@
 
     python3 -m pip install --no-build-isolation .
 
-needs nothing but Debian packages (see scripts/setup): CMake configures a build of the core
-and the module only, in build/pip (or $TESSELA_PIP_BUILD_DIR), and the module is copied into
-the wheel beside the pure-Python files of src/python/tessela.
+needs nothing but Debian packages (see scripts/setup): CMake configures a build of the core,
+the module and the command-line tool only, in build/pip (or $TESSELA_PIP_BUILD_DIR), and the
+module and the tool (tessela/bin/tessela, which the console command `tessela` runs) are copied
+into the wheel beside the pure-Python files of src/python/tessela.
 """
 
 import os
@@ -28,12 +29,16 @@ class CMakeBuild(build_ext):
                         "-DTESSELA_BENCH=OFF", "-DTESSELA_MEX=OFF",
                         f"-DPython_EXECUTABLE={sys.executable}"], check=True)
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", str(min(os.cpu_count() or 1, 6)))
-        subprocess.run(["cmake", "--build", str(build), "--target", "tessela_python", "-j", jobs],
-                       check=True)
+        subprocess.run(["cmake", "--build", str(build), "--target", "tessela_python", "tessela_cli",
+                        "-j", jobs], check=True)
         built = next((build / "python" / "tessela").glob("_tessela*.so"))
         target = pathlib.Path(self.get_ext_fullpath(ext.name))
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(built, target)
+        # The tool that the console command `tessela` (tessela.cli) runs.
+        tool = target.parent / "bin" / "tessela"
+        tool.parent.mkdir(exist_ok=True)
+        shutil.copy2(build / "bin" / "tessela", tool)
 
 
 # setuptools' own files go below build/ too, beside the CMake build, not into the sources.
