@@ -18,11 +18,13 @@
 %   Options (name, value):
 %     'axes'   the two coordinates on the horizontal and vertical axis: 1-based indices into
 %              z ([1 3]) or names ({'x1', 'u1'} or 'x1,u1'). Default: the first two real
-%              coordinates (binary ones only when fewer than two are real).
-%     'at'     the values of the other coordinates, in the order of z (binary ones 0 or 1).
-%              Default: all 0 when that slice shows more than one region; otherwise the
-%              values of a slice that does, searched with glpk (a slice through a point of
-%              each region, then one through two regions at once), when there is one.
+%              coordinates (binary ones only when fewer than two are real). Three real
+%              coordinates ([1 2 3] or 'x1,x2,x3') give a 3-D view: each region's solid in the
+%              slice, a translucent patch with one face per facet, in 3-D axes.
+%     'at'     the values of the other coordinates, in the order of z (binary ones 0 or 1),
+%              used as given. Default: the slice through 0 or through the Chebyshev centre
+%              of a region (binary values rounded) that meets the most regions, the first of
+%              equals, as the command-line tool chooses it.
 %     'xmax', 'umax'  the box to draw; default: the box of the bound rows that tessela
 %              appends to every region, or 10000 when there are none (with a warning).
 %
@@ -30,6 +32,7 @@
 %       P = tessela(S, 10, 1);
 %       h = tessela_plot(P);                  % x1 against x2 at u1 = 0 (or a better u1)
 %       tessela_plot(P, 'axes', 'x1,u1', 'at', 2);
+%       tessela_plot(P, 'axes', 'x1,x2,u1');  % a 3-D view (needs nx + nu >= 3)
 %       print -dpng partition.png
 %
 %   See also: tessela, tessela_find.
@@ -47,9 +50,16 @@ function h = tessela_plot(P, varargin)
   ax = plot_axes(opts.axes, names, binary);
   others = setdiff(1:N, ax);
   if isempty(opts.at)
-    at = default_at(P, ax, others, binary, lo, hi);
+    at = zeros(1, N);
+    if ~isempty(others)
+      at = package_entry('tessela_plot', false, '__plot_slice__', P, ax, lo, hi);
+    end
   else
     at = given_at(opts.at, others, names, binary);
+  end
+  if numel(ax) == 3
+    h = draw_solids(P, ax, others, at, lo, hi, names);
+    return;
   end
   pieces = slice_pieces(P, ax, at, binary, lo, hi);
   classes = dynamics_classes(P);
@@ -101,10 +111,14 @@ function h = tessela_plot(P, varargin)
   if numel(ax) > 1
     ylabel(names{ax(2)});
   end
-  lines = title_lines(names, ax, others, at, numel(drawn), P.n);
+  set_title(title_lines(names, ax, others, at, numel(drawn), P.n));
+end
+
+% The title lines; gnuplot's titles hold one line: there, the lines joined, in a smaller font
+% where the line would not fit the figure.
+function set_title(lines)
   font = 9;
   if strcmp(graphics_toolkit(), 'gnuplot')
-    % gnuplot's titles hold one line: a smaller font where the line would not fit the figure.
     lines = strjoin(lines, '; ');
     units = get(gca, 'units');
     set(gca, 'units', 'pixels');
@@ -115,6 +129,61 @@ function h = tessela_plot(P, varargin)
     font = max(5, min(font, floor(width / (1.25 * numel(lines)))));
   end
   title(lines, 'FontSize', font);
+end
+
+% The 3-D view: each region's solid in the slice (faces and vertices from the library), one
+% translucent patch of triangles per dynamics (gnuplot fills triangles only in 3-D), the
+% facets' edges as one line, a legend of at most 20 dynamics and the title of a plot.
+function h = draw_solids(P, ax, others, at, lo, hi, names)
+  r = package_entry('tessela_plot', false, '__plot_solids__', P, ax, at, lo, hi);
+  classes = dynamics_classes(P);
+  drawn = r.region;
+  shown = unique(classes(drawn), 'stable');
+  rgb = palette_rgb(max([classes 0]));
+  held = ishold();
+  hold on;
+  h = zeros(0, 1);
+  edges = zeros(0, 3);
+  for c = shown
+    triangles = zeros(0, 3);
+    vertices = zeros(0, 3);
+    for k = find(classes(drawn) == c)
+      V = r.vertices{k};
+      for f = 1:rows(r.faces{k})
+        F = r.faces{k}(f, :);
+        F = F(~isnan(F));
+        triangles = [triangles; rows(vertices) + [repmat(F(1), numel(F) - 2, 1) F(2:end-1)' F(3:end)']];
+        edges = [edges; V(F([1:end 1]), :); NaN(1, 3)];
+      end
+      vertices = [vertices; V];
+    end
+    h(end+1, 1) = patch('Faces', triangles, 'Vertices', vertices, 'FaceColor', rgb(c, :), ...
+                        'FaceAlpha', 0.35, 'EdgeColor', 'none');
+  end
+  if ~isempty(edges)
+    line(edges(:, 1), edges(:, 2), edges(:, 3), 'Color', [0.2 0.2 0.2], 'LineWidth', 0.5);
+  end
+  if ~held
+    hold off;
+  end
+  view(3);
+  axis([lo(ax(1)) hi(ax(1)) lo(ax(2)) hi(ax(2)) lo(ax(3)) hi(ax(3))]);
+  xlabel(names{ax(1)});
+  ylabel(names{ax(2)});
+  zlabel(names{ax(3)});
+  if ~isempty(shown)
+    % At most 20 entries, then "and N more dynamics" on a patch of no area.
+    listed = 1:min(numel(shown), 20 + (numel(shown) == 21));
+    labels = arrayfun(@(c) dynamics_label(c, classes, drawn), shown(listed), 'UniformOutput', false);
+    handles = h(listed);
+    if numel(listed) < numel(shown)
+      handles(end+1) = patch(lo(ax(1)) * [1 1 1], lo(ax(2)) * [1 1 1], lo(ax(3)) * [1 1 1], [1 1 1], ...
+                             'EdgeColor', [1 1 1]);
+      labels{end+1} = sprintf('and %d more dynamics', numel(shown) - numel(listed));
+    end
+    set(legend(handles, labels{:}, 'Location', 'eastoutside'), 'FontSize', 7);
+  end
+  set_title(title_lines(names, ax, others, at, numel(drawn), P.n));
 end
 
 % The plane, the values that fix the slice (wrapped at 95 characters) and how many regions it
@@ -323,9 +392,17 @@ function ax = plot_axes(given, names, binary)
   else
     ax = given(:)';
   end
-  if numel(ax) ~= min(2, N) || any(ax < 1 | ax > N | ax ~= fix(ax)) || numel(unique(ax)) ~= numel(ax)
-    error('tessela:plotOption', 'tessela_plot: axes must name %d different coordinates of 1 to %d', ...
-          min(2, N), N);
+  counts = min(2, N);
+  if N >= 3
+    counts = [2 3];
+  end
+  if ~any(numel(ax) == counts) || any(ax < 1 | ax > N | ax ~= fix(ax)) || numel(unique(ax)) ~= numel(ax)
+    error('tessela:plotOption', 'tessela_plot: axes must name %s different coordinates of 1 to %d', ...
+          strjoin(arrayfun(@num2str, counts, 'UniformOutput', false), ' or '), N);
+  end
+  if numel(ax) == 3 && any(binary(ax))
+    error('tessela:plotOption', 'tessela_plot: a 3-D view needs three real coordinates; %s is binary', ...
+          names{ax(find(binary(ax), 1))});
   end
 end
 
@@ -346,93 +423,9 @@ function at = given_at(values, others, names, binary)
   end
 end
 
-% 0 for the others when that slice shows more than one region; else a slice that does.
-function at = default_at(P, ax, others, binary, lo, hi)
-  N = numel(binary);
-  at = zeros(1, N);
-  if isempty(others) || P.n < 2 || drawn_count(P, ax, at, binary, lo, hi) > 1
-    return;
-  end
-  best = at;
-  best_count = drawn_count(P, ax, at, binary, lo, hi);
-  for r = 1:P.n
-    point = slice_point(P, r, [], ax, others, binary, lo, hi);
-    if ~isempty(point)
-      count = drawn_count(P, ax, point, binary, lo, hi);
-      if count > 1
-        at = point;
-        return;
-      elseif count > best_count
-        best = point;
-        best_count = count;
-      end
-    end
-  end
-  pairs = nchoosek(1:P.n, 2);
-  for k = 1:min(rows(pairs), 2000)
-    point = slice_point(P, pairs(k, 1), pairs(k, 2), ax, others, binary, lo, hi);
-    if ~isempty(point) && drawn_count(P, ax, point, binary, lo, hi) > 1
-      at = point;
-      return;
-    end
-  end
-  at = best;
-end
-
-% A point z whose slice shows region r (and region s, when given) with a disc of positive
-% radius in the plotted plane; binary coordinates held 0 or 1. [] when there is none.
-function z = slice_point(P, r, s, ax, others, binary, lo, hi)
-  N = numel(binary);
-  regions = [r s];
-  m = numel(regions);
-  % Variables: the plotted coordinates of each region's point, the shared others, the radius.
-  nv = 2 * m + numel(others) + 1;
-  A = [];  b = [];
-  for k = 1:m
-    H = [P.Hx{regions(k)} P.Hu{regions(k)}];
-    K = P.K{regions(k)}(:);
-    row = zeros(rows(H), nv);
-    row(:, 2*k-1:2*k) = H(:, ax(1:min(2, end)));
-    row(:, 2*m+1:2*m+numel(others)) = H(:, others);
-    row(:, nv) = sqrt(sum(H(:, ax) .^ 2, 2));
-    A = [A; row];
-    b = [b; K];
-  end
-  plo = lo(ax);  phi = hi(ax);
-  lb = [repmat(plo(:), m, 1); lo(others)'; 0];
-  ub = [repmat(phi(:), m, 1); hi(others)'; max(phi - plo)];
-  vartype = repmat('C', 1, nv);
-  vartype(2*m + find(binary(others))) = 'I';
-  lb(2*m + find(binary(others))) = 0;
-  ub(2*m + find(binary(others))) = 1;
-  c = [zeros(nv - 1, 1); 1];
-  [x, fmax, errnum, extra] = glpk(c, A, b, lb, ub, repmat('U', 1, rows(A)), vartype, -1, ...
-                                  struct('msglev', 0));
-  z = [];
-  solved = errnum == 0 && any(extra.status == [2 5]);   % feasible or optimal
-  if ~solved || ~(fmax > 1e-9 * max(1, max(phi - plo)))
-    return;
-  end
-  z = zeros(1, N);
-  z(ax) = x(1:2);
-  z(others) = x(2*m+1:2*m+numel(others));
-  z(others(binary(others))) = round(z(others(binary(others))));
-end
-
-% How many regions the slice shows, counted up to 2 only (all that the choice needs).
-function n = drawn_count(P, ax, at, binary, lo, hi)
-  pieces = slice_pieces(P, ax, at, binary, lo, hi, 2);
-  n = numel(unique([pieces.region]));
-end
-
-% The polygons of the regions in the slice: one per region, or per band of a binary axis;
-% with `enough`, it stops once that many regions are found.
-function pieces = slice_pieces(P, ax, at, binary, lo, hi, enough)
-  if nargin < 7
-    enough = Inf;
-  end
+% The polygons of the regions in the slice: one per region, or per band of a binary axis.
+function pieces = slice_pieces(P, ax, at, binary, lo, hi)
   pieces = struct('region', {}, 'x', {}, 'y', {});
-  found = 0;
   spans = cell(1, 2);
   for k = 1:2
     if k > numel(ax)
@@ -444,12 +437,8 @@ function pieces = slice_pieces(P, ax, at, binary, lo, hi, enough)
     end
   end
   for r = 1:P.n
-    if found >= enough
-      return;
-    end
     H = [P.Hx{r} P.Hu{r}];
     K = P.K{r}(:);
-    shown = false;
     for i = 1:rows(spans{1})
       for j = 1:rows(spans{2})
         sp = spans{1}(i, :);  sq = spans{2}(j, :);
@@ -471,11 +460,9 @@ function pieces = slice_pieces(P, ax, at, binary, lo, hi, enough)
         area = polyarea_(poly);
         if rows(poly) >= 3 && area > 1e-12 * (sp(2) - sp(1)) * (sq(2) - sq(1))
           pieces(end+1) = struct('region', r, 'x', poly(:, 1), 'y', poly(:, 2));
-          shown = true;
         end
       end
     end
-    found = found + shown;
   end
 end
 

@@ -12,26 +12,33 @@ namespace {
 
 bool isAxis(const std::vector<int>& axes, int k) { return std::find(axes.begin(), axes.end(), k) != axes.end(); }
 
-// Every row of R holds at z (no coordinate left free).
-bool holdsAt(const PwaRegion& R, const Vector& z) {
+// Every row of R that does not depend on the free coordinates holds at z (all rows when none
+// is free): a region that fails here is left out without clipping anything.
+bool fixedRowsHold(const PwaRegion& R, const std::vector<int>& free, const Vector& z) {
   const Index nx = R.Hx.cols();
+  const auto entry = [&](Index r, Index l) { return l < nx ? R.Hx(r, l) : R.Hu(r, l - nx); };
   for (Index r = 0; r < R.K.size(); ++r) {
-    double lhs = 0, scale = std::abs(R.K(r));
+    double lhs = 0, scale = std::abs(R.K(r)), onAxes = 0;
     for (Index l = 0; l < z.size(); ++l) {
-      const double term = (l < nx ? R.Hx(r, l) : R.Hu(r, l - nx)) * z(l);
+      if (isAxis(free, static_cast<int>(l))) {
+        onAxes += std::abs(entry(r, l));
+        continue;
+      }
+      const double term = entry(r, l) * z(l);
       lhs += term;
       scale += std::abs(term);
     }
-    if (lhs - R.K(r) > 1e-9 * (1 + scale)) return false;
+    if (onAxes <= 1e-14 * (1 + scale) && lhs - R.K(r) > 1e-9 * (1 + scale)) return false;
   }
   return true;
 }
 
 // The slice with the real axes free and the binary ones fixed by `z`.
 bool meetsWithRealAxes(const PwaRegion& R, const std::vector<int>& real, const Vector& z, const Box& box) {
+  if (!fixedRowsHold(R, real, z)) return false;
   switch (real.size()) {
     case 0:
-      return holdsAt(R, z);
+      return true;
     case 1:
     case 2: {
       SliceSpec spec;

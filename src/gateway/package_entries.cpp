@@ -1,8 +1,12 @@
 #include "gateway/package_entries.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <utility>
 
+#include "cli/region_solid.h"
+#include "cli/slice_choice.h"
 #include "hostapi/error.h"
 #include "io/atomic_file.h"
 #include "io/input_file.h"
@@ -215,6 +219,79 @@ std::vector<Array> writeJsonEntry(Context&, int, const std::vector<Array>& args)
   return {Array::logical(true)};
 }
 
+// The 1-based coordinates of a plot as 0-based ones; `count` of them when count > 0.
+std::vector<int> plotAxesArg(const std::vector<Array>& args, std::size_t k, int N, int count) {
+  const Vector v = columnArg(args, k, "axes");
+  if (count > 0 && v.size() != count) throw Error("axes must hold " + std::to_string(count) + " coordinates.");
+  std::vector<int> axes;
+  for (Index i = 0; i < v.size(); ++i) {
+    if (!(v(i) >= 1 && v(i) <= N && v(i) == std::floor(v(i))))
+      throw Error("axes must be whole numbers from 1 to " + std::to_string(N) + ".");
+    axes.push_back(static_cast<int>(v(i)) - 1);
+  }
+  return axes;
+}
+
+cli::Box plotBoxArg(const std::vector<Array>& args, std::size_t k, int N) {
+  cli::Box box{columnArg(args, k, "lo"), columnArg(args, k + 1, "hi")};
+  if (box.lo.size() != N || box.hi.size() != N)
+    throw Error("lo and hi must hold " + std::to_string(N) + " numbers.");
+  return box;
+}
+
+PwaSystem plotPwaArg(const std::vector<Array>& args) {
+  if (args.empty()) throw Error("Not enough input arguments: P is missing.");
+  PwaSystem P = pwaFromArray(args[0]);
+  if (!P.dims) throw Error("P has no dimensions.");
+  return P;
+}
+
+// P, axes (1-based), lo, hi -> the point (a row) whose other coordinates fix the plot's
+// default slice (cli::defaultSlice).
+std::vector<Array> plotSliceEntry(Context& ctx, int, const std::vector<Array>& args) {
+  const PwaSystem P = plotPwaArg(args);
+  const int N = P.dims->nx + P.dims->nu;
+  const std::vector<int> axes = plotAxesArg(args, 1, N, 0);
+  const cli::Box box = plotBoxArg(args, 2, N);
+  return {Array::row(cli::defaultSlice(ctx, P, axes, box).transpose())};
+}
+
+// P, axes (three, 1-based), at, lo, hi -> record with region (a row of the 1-based regions
+// that meet the slice in a solid), vertices and faces (cell rows, one entry per such region:
+// k-by-3 vertices, and the faces as rows of 1-based vertex indices padded with NaN).
+std::vector<Array> plotSolidsEntry(Context&, int, const std::vector<Array>& args) {
+  const PwaSystem P = plotPwaArg(args);
+  const int N = P.dims->nx + P.dims->nu;
+  const std::vector<int> axes = plotAxesArg(args, 1, N, 3);
+  const Vector at = columnArg(args, 2, "at");
+  if (at.size() != N) throw Error("at must hold " + std::to_string(N) + " numbers.");
+  const cli::Box box = plotBoxArg(args, 3, N);
+  std::vector<double> regions;
+  std::vector<Array> vertices, faces;
+  for (std::size_t i = 0; i < P.regions.size(); ++i) {
+    const cli::Solid s = cli::sliceRegionSolid(P.regions[i], {axes[0], axes[1], axes[2]}, at, box.lo, box.hi);
+    if (s.empty()) continue;
+    regions.push_back(static_cast<double>(i + 1));
+    Matrix V(static_cast<Index>(s.vertices.size()), 3);
+    for (std::size_t k = 0; k < s.vertices.size(); ++k)
+      V.row(static_cast<Index>(k)) << s.vertices[k][0], s.vertices[k][1], s.vertices[k][2];
+    std::size_t widest = 0;
+    for (const std::vector<int>& f : s.faces) widest = std::max(widest, f.size());
+    Matrix F = Matrix::Constant(static_cast<Index>(s.faces.size()), static_cast<Index>(widest),
+                                std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t f = 0; f < s.faces.size(); ++f)
+      for (std::size_t k = 0; k < s.faces[f].size(); ++k)
+        F(static_cast<Index>(f), static_cast<Index>(k)) = s.faces[f][k] + 1;
+    vertices.push_back(Array::matrix(V));
+    faces.push_back(Array::matrix(F));
+  }
+  Array out = Array::record();
+  out.setField("region", Array::row(Eigen::Map<const RowVector>(regions.data(), static_cast<Index>(regions.size()))));
+  out.setField("vertices", Array::cellRow(std::move(vertices)));
+  out.setField("faces", Array::cellRow(std::move(faces)));
+  return {out};
+}
+
 }  // namespace
 
 const std::vector<LocalEntry>& packageTable() {
@@ -225,6 +302,8 @@ const std::vector<LocalEntry>& packageTable() {
       {entry::hysdel, &hysdelEntry},
       {entry::readJson, &readJsonEntry, {"file"}},
       {entry::writeJson, &writeJsonEntry, {"file", "R"}},
+      {entry::plotSlice, &plotSliceEntry},
+      {entry::plotSolids, &plotSolidsEntry},
   };
   return table;
 }

@@ -36,6 +36,7 @@ function test_plot()
   assert(any(y > 0.5) && any(y < 0.5), 'a band at 0 and one at 1');
 
   % The slice u = 0 shows one region; the default slice is one that shows both.
+  evalc('T3 = tessela(example_model(''tank_valve''), [10; 1], [1; 1]);');
   evalc('P = tessela(u_switch_model(), 10, 1);');
   assert(P.n == 2);
   clf;
@@ -46,6 +47,21 @@ function test_plot()
   assert(numel(region_labels()) == 2, 'the default slice shows %d regions', numel(region_labels()));
   at = str2double(regexp(get(get(gca, 'title'), 'string'), 'u1 = ([-0-9.e]+)', 'tokens', 'once'));
   assert(at > 0.2, 'the default slice is at u1 = %g', at);
+
+  % Three real coordinates: the 3-D view, one patch of triangles per dynamics, the solids of
+  % both regions (four faces at least), its axes labelled.
+  clf;
+  h = tessela_plot(P, 'axes', [1 2 3]);
+  assert(numel(h) == 2 && all(cellfun(@rows, get(h, 'faces')) >= 4), '%d patches', numel(h));
+  assert(all(cellfun(@columns, get(h, 'vertices')) == 3), 'vertices in 3-D');
+  assert(~isempty(strfind(get(get(gca, 'title'), 'string'), '2 of 2 regions in this slice')));
+  assert(strcmp(get(get(gca, 'zlabel'), 'string'), 'u1'));
+  assert(isequal(legend_text(), {'dynamics 1: region 1', 'dynamics 2: region 2'}));
+  print(fig, png, '-dpngcairo');
+  assert(dir(png).bytes > 1000, 'no PNG of the 3-D view');
+  delete(png);
+  expect_error(@() tessela_plot(T3, 'axes', 'x1,x2,u1'), ...
+               'tessela_plot: a 3-D view needs three real coordinates; x2 is binary');
 
   % 25 dynamics in strips: two colours alternate; the legend lists 20 and counts the rest.
   evalc('P = tessela(staircase_model(24, 10), 10, 1);');
