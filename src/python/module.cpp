@@ -12,6 +12,8 @@
 
 #include "cli/plot_colours.h"
 #include "cli/region_slice.h"
+#include "cli/region_solid.h"
+#include "cli/slice_choice.h"
 #include "cli/summary.h"
 #include "gateway/gateway.h"
 #include "hostapi/constants.h"
@@ -189,6 +191,35 @@ Matrix sliceRegion(const py::dict& region, int axisP, int axisQ, const Vector& a
   return m;
 }
 
+// The slice a plot draws when none is given (cli::defaultSlice), for the coordinates `axes`.
+Vector defaultSlice(const py::dict& P, const std::vector<int>& axes, const Vector& lo, const Vector& hi) {
+  const PwaSystem pwa = pwaFromDict(P);
+  const int N = pwa.dims->nx + pwa.dims->nu;
+  if (lo.size() != N || hi.size() != N) throw Error("the box must have " + std::to_string(N) + " entries");
+  for (int k : axes)
+    if (k < 0 || k >= N) throw Error("an axis is not a coordinate of z");
+  std::ostringstream unused;
+  EmbeddedHost host(unused);
+  Context ctx(host);
+  return cli::defaultSlice(ctx, pwa, axes, {lo, hi});
+}
+
+// The region's solid in the slice of three coordinates: (vertices k-by-3, faces as index lists).
+py::tuple sliceSolid(const py::dict& region, const std::array<int, 3>& axes, const Vector& at,
+                     const Vector& lo, const Vector& hi) {
+  const PwaRegion R = regionFromDict(region);
+  const Index N = R.Hx.cols() + R.Hu.cols();
+  if (at.size() != N || lo.size() != N || hi.size() != N)
+    throw Error("the point and the box must have " + std::to_string(N) + " entries");
+  for (int k : axes)
+    if (k < 0 || k >= N) throw Error("an axis is not a coordinate of z");
+  const cli::Solid s = cli::sliceRegionSolid(R, axes, at, lo, hi);
+  Matrix v(static_cast<Index>(s.vertices.size()), 3);
+  for (std::size_t k = 0; k < s.vertices.size(); ++k)
+    for (std::size_t i = 0; i < 3; ++i) v(static_cast<Index>(k), static_cast<Index>(i)) = s.vertices[k][i];
+  return py::make_tuple(v, s.faces);
+}
+
 cli::Polygon polygonOf(const Matrix& m) {
   cli::Polygon poly;
   for (Index k = 0; k < m.rows(); ++k) poly.push_back({m(k, 0), m(k, 1)});
@@ -241,6 +272,8 @@ PYBIND11_MODULE(_tessela, m) {
   m.def("mld_step", &mldStepOf);
   m.def("mld_simulate", &mldSimulateOf);
   m.def("slice_region", &sliceRegion);
+  m.def("slice_solid", &sliceSolid);
+  m.def("default_slice", &defaultSlice);
   m.def("pwa_summary", [](const py::dict& P) {
     const PwaSystem pwa = pwaFromDict(P);
     std::ostringstream unused;

@@ -10,7 +10,7 @@ import pytest
 from matplotlib.patches import Polygon, Rectangle
 
 import tessela
-from conftest import EXAMPLES, UMAX, XMAX, run_tool, threshold_model
+from conftest import EXAMPLES, ROOT, UMAX, XMAX, run_tool, threshold_model
 
 TANK = next(p for p in EXAMPLES if p.stem == "tank_valve")
 
@@ -82,4 +82,58 @@ def test_bad_slices_are_errors(axes, at, message):
     P = tessela.convert(TANK, XMAX, UMAX, quiet=True)
     with pytest.raises(tessela.Error, match=message):
         P.plot(axes=axes, at=at)
+    plt.close("all")
+
+
+def svg_slice_line(svg: str) -> str:
+    """The title line of the tool's SVG that names the values of the slice."""
+    return re.search(r'class="title"[^>]*>(at [^<]*)</text>', svg).group(1)
+
+
+@pytest.mark.parametrize("model", [*EXAMPLES, ROOT / "examples" / "car_gears.hys",
+                                   ROOT / "examples" / "tank_chain.hys"],
+                         ids=lambda p: p.name)
+def test_the_default_slice_is_the_tools(tool, tmp_path, model):
+    # The slice through 0 of the car engages no gear and shows nothing: both choose the same
+    # slice through a region instead.
+    box = {"box": "model"} if model.suffix == ".hys" else {"xmax": XMAX, "umax": UMAX}
+    P = tessela.convert(model, quiet=True, **box)
+    tessela.write(P, tmp_path / "P.json")
+    ax = P.plot()
+    lines = ax.get_title().splitlines()
+    drawn = tool_drawn(tool, tmp_path / "P.json", tmp_path)
+    assert lines[-1] == f"{drawn} of {P.n} region{'s' if P.n > 1 else ''} in this slice"
+    if P.nx + P.nu > 2:
+        assert lines[1] == svg_slice_line((tmp_path / "p.svg").read_text())
+    plt.close(ax.figure)
+
+
+def test_a_three_dimensional_view_draws_each_solid():
+    from mpl_toolkits.mplot3d.art3d import Poly3DCollection
+
+    P = tessela.convert(ROOT / "examples" / "tank_chain.hys", box="model", quiet=True)
+    assert P.nxr >= 3
+    ax = P.plot(axes=("x1", "x2", "x3"))
+    solids = [c for c in ax.collections if isinstance(c, Poly3DCollection)]
+    lines = ax.get_title().splitlines()
+    assert lines[0] == "PWA regions over (x1, x2, x3)"
+    assert lines[-1] == f"{len(solids)} of {P.n} regions in this slice" and solids
+    assert (ax.get_xlabel(), ax.get_ylabel(), ax.get_zlabel()) == ("x1", "x2", "x3")
+    ax.figure.canvas.draw()
+    assert all(len(c.get_paths()) >= 4 for c in solids)  # a solid has four faces or more
+    legend_box = ax.get_legend().get_window_extent()
+    assert legend_box.x0 >= ax.get_window_extent().x1 - 1, "the legend covers the view"
+    plt.close(ax.figure)
+
+
+@pytest.mark.parametrize("model, axes, ax, message", [
+    (TANK, ("x1", "x2", "u1"), None, "a 3-D view needs three real coordinates; x2 is binary"),
+    (EXAMPLES[0], ("x1", "x2", "u1"), "plane", "A 3-D view needs axes made with projection='3d'"),
+    (EXAMPLES[0], ("x1", "x2", "x2"), None, "the three coordinates must differ"),
+    (EXAMPLES[0], ("x1", "x2", "u1", "x1"), None, r"give two coordinates \(or three for a 3-D view\)"),
+], ids=["binary axis", "flat axes", "repeated", "four"])
+def test_bad_three_dimensional_views_are_errors(model, axes, ax, message):
+    P = tessela.convert(model, XMAX, UMAX, quiet=True)
+    with pytest.raises(tessela.Error, match=message):
+        P.plot(axes=axes, ax=plt.subplots()[1] if ax else None)
     plt.close("all")

@@ -34,30 +34,41 @@ def _axis(P: "PwaSystem", a: Any) -> int:
                 f"or a 0-based index below {len(all_names)}.")
 
 
-def _axes(P: "PwaSystem", axes: Optional[Sequence[Any]]) -> tuple[int, int]:
+def _axes(P: "PwaSystem", axes: Optional[Sequence[Any]]) -> list[int]:
+    """The plotted coordinates: one (nx + nu = 1), two, or three for a 3-D view."""
     N = P.nx + P.nu
     if axes is None:
         order = [k for k in range(N) if not _binary(P, k)] + [k for k in range(N) if _binary(P, k)]
-        return order[0], (order[1] if N >= 2 else -1)
+        return order[:min(N, 2)]
     axes = [axes] if isinstance(axes, (str, int)) else list(axes)
-    if len(axes) != min(N, 2):
-        raise Error(f"axes: give {'two coordinates' if N >= 2 else 'one coordinate'}, not {len(axes)}.")
+    if len(axes) != min(N, 2) and not (len(axes) == 3 and N >= 3):
+        wanted = "one coordinate" if N < 2 else "two coordinates" + (" (or three for a 3-D view)" if N >= 3 else "")
+        raise Error(f"axes: give {wanted}, not {len(axes)}.")
     chosen = [_axis(P, a) for a in axes]
-    if len(chosen) == 2 and chosen[0] == chosen[1]:
-        raise Error("axes: the two coordinates must differ.")
-    return chosen[0], (chosen[1] if len(chosen) == 2 else -1)
+    if len(set(chosen)) != len(chosen):
+        raise Error(f"axes: the {'two' if len(chosen) == 2 else 'three'} coordinates must differ.")
+    if len(chosen) == 3:
+        for k in chosen:
+            if _binary(P, k):
+                raise Error(f"axes: a 3-D view needs three real coordinates; {names(P)[k]} is binary.")
+    return chosen
 
 
-def _slice_point(P: "PwaSystem", p: int, q: int, at: Any) -> np.ndarray:
+def _slice_point(P: "PwaSystem", chosen: list[int], at: Any, box: "Box") -> np.ndarray:
+    """The full point of z whose coordinates off the axes fix the slice: `at` as given, else
+    the slice that meets the most regions (the tool's and Octave's rule)."""
     N = P.nx + P.nu
-    point = np.zeros(N)
-    others = [k for k in range(N) if k not in (p, q)]
+    others = [k for k in range(N) if k not in chosen]
     if at is None:
-        return point
+        if not others:
+            return np.zeros(N)
+        return np.asarray(_tessela.default_slice(P.record(), chosen, np.asarray(box.lo, dtype=float),
+                                                 np.asarray(box.hi, dtype=float)), dtype=float)
+    point = np.zeros(N)
     if isinstance(at, Mapping):
         for key, value in at.items():
             k = _axis(P, key)
-            if k in (p, q):
+            if k in chosen:
                 raise Error(f"at: {names(P)[k]} is on an axis of the plot.")
             point[k] = float(value)
     else:
@@ -87,13 +98,14 @@ def _wrap(parts: list[str], width: int) -> list[str]:
     return lines
 
 
-def title_lines(P: "PwaSystem", p: int, q: int, point: np.ndarray, drawn: int) -> list[str]:
-    """The plane, the values that fix the slice (wrapped) and how many regions it shows."""
+def title_lines(P: "PwaSystem", chosen: Sequence[int], point: np.ndarray, drawn: int) -> list[str]:
+    """The plotted coordinates, the values that fix the slice (wrapped) and how many regions
+    it shows."""
     all_names = names(P)
-    parts = [f"{all_names[k]} = {point[k]:g}" for k in range(P.nx + P.nu) if k not in (p, q)]
+    parts = [f"{all_names[k]} = {point[k]:g}" for k in range(P.nx + P.nu) if k not in chosen]
     if parts:
         parts[0] = "at " + parts[0]
-    plane = all_names[p] + (f", {all_names[q]}" if q >= 0 else "")
+    plane = ", ".join(all_names[k] for k in chosen)
     count = f"{drawn} of {P.n} region{'' if P.n == 1 else 's'} in this slice"
     return [f"PWA regions over ({plane})", *_wrap(parts, TITLE_LINE_CHARS), count]
 
@@ -126,13 +138,16 @@ def plot(P: "PwaSystem", ax: Any = None, axes: Optional[Sequence[Any]] = None, a
          box: Optional["Box"] = None, **style: Any) -> Any:
     """See PwaSystem.plot."""
     import matplotlib.pyplot as plt
-    from matplotlib.patches import Patch, Polygon, Rectangle
+    from matplotlib.patches import Polygon, Rectangle
 
     if P.nx + P.nu < 1:
         raise Error("The system has no state and no input to plot.")
     box = box or P.box or box_of(P, None, None)
-    p, q = _axes(P, axes)
-    point = _slice_point(P, p, q, at)
+    chosen = _axes(P, axes)
+    point = _slice_point(P, chosen, at, box)
+    if len(chosen) == 3:
+        return _plot3d(P, ax, chosen, point, box, style)
+    p, q = chosen[0], (chosen[1] if len(chosen) == 2 else -1)
     rect = (box.lo[p], box.hi[p], 0.0, 1.0) if q < 0 else (box.lo[p], box.hi[p], box.lo[q], box.hi[q])
     if ax is None:
         fig = plt.figure(figsize=(9, 6))
@@ -160,7 +175,7 @@ def plot(P: "PwaSystem", ax: Any = None, axes: Optional[Sequence[Any]] = None, a
     else:
         ax.set_yticks([])
     drawn_count = sum(1 for d in pieces if d)
-    ax.set_title("\n".join(title_lines(P, p, q, point, drawn_count)), fontsize=9)
+    ax.set_title("\n".join(title_lines(P, chosen, point, drawn_count)), fontsize=9)
     # Labels only where they fit inside their region, so that none overlaps another.
     points = 8 * ax.figure.dpi / 72
     for i, drawn in enumerate(pieces):
@@ -171,12 +186,59 @@ def plot(P: "PwaSystem", ax: Any = None, axes: Optional[Sequence[Any]] = None, a
             if _tessela.label_fits(pixels, centre[0], centre[1], 0.3 * points * len(label) + 2, 0.6 * points):
                 data = ax.transData.inverted().transform(centre)
                 ax.text(data[0], data[1], label, ha="center", va="center", fontsize=8)
-    handles = [Patch(facecolor=colour(colours[c]), edgecolor="black", label=legend_text(regions))
-               for c, regions in list(members.items())[:MAX_LEGEND_ENTRIES]]
+    _legend(ax, {c: (colour(colours[c]), regions) for c, regions in members.items()})
+    return ax
+
+
+def _legend(ax: Any, members: dict[int, tuple[Any, list[int]]], beside: float = 1.02) -> None:
+    """At most MAX_LEGEND_ENTRIES dynamics, each with its regions, then "and N more dynamics",
+    beside the axes (`beside` widths of the axes from their left edge)."""
+    from matplotlib.patches import Patch
+
+    handles = [Patch(facecolor=fill, edgecolor="black", label=legend_text(regions))
+               for fill, regions in list(members.values())[:MAX_LEGEND_ENTRIES]]
     if len(members) > MAX_LEGEND_ENTRIES:
         handles.append(Patch(facecolor="none", edgecolor="none",
                              label=f"and {len(members) - MAX_LEGEND_ENTRIES} more dynamics"))
     if handles:
-        ax.legend(handles=handles, loc="upper left", bbox_to_anchor=(1.02, 1), borderaxespad=0,
+        ax.legend(handles=handles, loc="upper left", bbox_to_anchor=(beside, 1), borderaxespad=0,
                   fontsize=8, title="Dynamics", title_fontsize=8)
+
+
+def _plot3d(P: "PwaSystem", ax: Any, chosen: list[int], point: np.ndarray, box: "Box",
+            style: dict[str, Any]) -> Any:
+    """Each region's solid in the slice of three coordinates as a Poly3DCollection, one colour
+    per dynamics, translucent so that the inner ones show."""
+    import matplotlib.pyplot as plt
+    from mpl_toolkits.mplot3d.art3d import Poly3DCollection
+
+    if ax is None:
+        fig = plt.figure(figsize=(9, 6))
+        ax = fig.add_axes((0.02, 0.05, 0.63, 0.8), projection="3d")
+    elif getattr(ax, "name", "") != "3d":
+        raise Error("A 3-D view needs axes made with projection='3d' (or ax=None).")
+    lo, hi = np.asarray(box.lo, dtype=float), np.asarray(box.hi, dtype=float)
+    record = P.record()
+    classes = _tessela.dynamics_classes(record)
+    members: dict[int, tuple[Any, list[int]]] = {}
+    for i, region in enumerate(record["regions"]):
+        vertices, faces = _tessela.slice_solid(region, chosen, point, lo, hi)
+        if not faces:
+            continue
+        fill = colour(classes[i])
+        ax.add_collection3d(Poly3DCollection(
+            [vertices[f] for f in faces],
+            **{"facecolor": fill, "edgecolor": "black", "linewidth": 0.3, "alpha": 0.35, **style}))
+        members.setdefault(classes[i], (fill, []))[1].append(i + 1)
+    all_names = names(P)
+    ax.set_xlim(lo[chosen[0]], hi[chosen[0]])
+    ax.set_ylim(lo[chosen[1]], hi[chosen[1]])
+    ax.set_zlim(lo[chosen[2]], hi[chosen[2]])
+    ax.set_xlabel(all_names[chosen[0]])
+    ax.set_ylabel(all_names[chosen[1]])
+    ax.set_zlabel(all_names[chosen[2]])
+    drawn = sum(len(regions) for _, regions in members.values())
+    ax.set_title("\n".join(title_lines(P, chosen, point, drawn)), fontsize=9)
+    _legend(ax, members, beside=1.12)  # clear of the labels of the vertical axis
     return ax
+

@@ -158,10 +158,14 @@ class PwaSystem:
         matplotlib Axes ax (a new figure's when None) and returns ax.
 
         axes: two coordinates as names ("x1", "u1") or 0-based indices; default the first
-        two real ones. at: the values of the other coordinates, a dict by name or index or a
-        sequence in the order of z without the two axes; default 0. Regions with the same
-        dynamics share a colour and are labelled with their 1-based index; the box (default
-        self.box) is outlined. style goes to every region's patch (alpha, edgecolor, ...)."""
+        two real ones. Three real coordinates give a 3-D view: each region's solid in the
+        slice as a translucent Poly3DCollection (ax, when given, must be a 3-D Axes). at: the
+        values of the other coordinates, a dict by name or index or a sequence in the order of
+        z without the axes; default the slice through 0 or through a region's Chebyshev
+        centre that meets the most regions (the tool's rule). Regions with the same dynamics
+        share a colour; in a plane they are labelled with their 1-based index where it fits;
+        the box (default self.box) is outlined. style goes to every region's patch or
+        collection (alpha, edgecolor, ...)."""
         from tessela._plot import plot
 
         return plot(self, ax=ax, axes=axes, at=at, box=box, **style)
