@@ -57,6 +57,7 @@ std::vector<BenchModel> benchModels() {
   all.push_back(generated(testing::thermostat()));
   all.push_back(generated(randomPwa3()));
   all.push_back(generated(testing::grid(7)));
+  for (unsigned seed : {1u, 2u, 3u}) all.push_back(generated(testing::randomPwa(seed)));
   all.push_back(generated(testing::tank3()));
   all.push_back(generated(testing::grid(10)));
   all.push_back(generated(testing::chain(8)));

@@ -5,8 +5,10 @@
 //   solvers/<model>  lpsolve and miqp3_naf replaced by timed wrappers of the same GLPK
 //                    functions (with the same walks): every LP and MILP solved (not only those
 //                    LPiter counts, and not those settled from the rows), the time per LP
-//                    inside lpsolve, the share of the wall time inside GLPK, and how many
-//                    GLPK optima were checked from their basis and how many rejected.
+//                    inside lpsolve, the share of the wall time inside GLPK, how many
+//                    GLPK optima were checked from their basis and how many rejected, and how
+//                    many modes were read from the rows and how many found by the MILP;
+//                    every_milp:1 solves the MILP of every mode search.
 // convert/<model>/threads:N runs the exploration on N threads (1, 2, 4, 8 and the machine's
 // cores) and reports its speed-up over the model's one-thread run. The solvers family replaces
 // the host's solver functions, which keeps the exploration sequential.
@@ -94,18 +96,21 @@ class TimedLpsolve : public LpsolveFunction {
   std::shared_ptr<LpsolveFunction> inner_;
 };
 
+// The library's miqp3_naf, timed; with `spare` false every mode search calls it, as before
+// the search read modes from the rows.
 class TimedMiqp3Naf : public Miqp3NafFunction {
  public:
-  explicit TimedMiqp3Naf(SolverClock& c) : clock_(c), inner_(makeGlpkMiqp3Naf()) {}
+  TimedMiqp3Naf(SolverClock& c, bool spare) : clock_(c), spare_(spare), inner_(makeGlpkMiqp3Naf()) {}
   MilpResult solve(const Matrix& H, const Vector& f, const Matrix& A, const Vector& b,
                    const std::vector<Index>& ivar, const std::string& name) override {
     Stopwatch w(clock_);
     return inner_->solve(H, f, A, b, ivar, name);
   }
-  bool mayBeSpared() const override { return true; }
+  bool mayBeSpared() const override { return spare_; }
 
  private:
   SolverClock& clock_;
+  bool spare_;
   std::shared_ptr<Miqp3NafFunction> inner_;
 };
 
@@ -172,7 +177,7 @@ void solvers(benchmark::State& state, const BenchModel& m) {
   for (auto _ : state) {
     EmbeddedHost host(sink);
     host.registerFunction("lpsolve", std::make_shared<TimedLpsolve>(lp));
-    host.registerFunction("miqp3_naf", std::make_shared<TimedMiqp3Naf>(milp));
+    host.registerFunction("miqp3_naf", std::make_shared<TimedMiqp3Naf>(milp, state.range(1) == 0));
     wall += convertOnce(host, m, state, regions);
   }
   const double n = static_cast<double>(state.iterations());
@@ -205,7 +210,9 @@ const int registered = [] {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark(("solvers/" + m.name).c_str(), solvers, m)
-        ->Args({0})
+        ->ArgNames({"", "every_milp"})
+        ->Args({0, 0})
+        ->Args({0, 1})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
