@@ -6,6 +6,7 @@
 #include "explore/examination.h"
 #include "explore/schedule.h"
 #include "hostapi/error.h"
+#include "hostapi/stop_request.h"
 #include "model/row_scaling.h"
 
 namespace tessela {
@@ -17,6 +18,9 @@ PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& c
   const double lpsolver = *lpsolverCode(options.solver);
   // The regions are found from rows of a sensible size; the result describes the same sets.
   const MldSystem scaled = scaleInequalityRows(S);
+  // A MILP of many nodes stops when the user interrupts the call (stop_request.h).
+  StopRequest stop(ctx.host());
+  StopScope stopScope(&stop);
 
   const int threads = options.threads ? *options.threads : machineThreads();
   const std::optional<WorkerSolvers> solvers =

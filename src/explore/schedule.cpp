@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -18,6 +19,7 @@
 #include "explore/budget.h"
 #include "explore/parallel_rest.h"
 #include "hostapi/error.h"
+#include "hostapi/stop_request.h"
 
 namespace tessela {
 
@@ -70,7 +72,7 @@ class Exploration {
   Exploration(const MldSystem& S, const ConversionOptions& options, double lpsolver,
               const WorkerSetup& setup, int threads)
       : S_(S), options_(options), lpsolver_(lpsolver), setup_(setup),
-        aheadLimit_(static_cast<long>(aheadPerThread()) * threads) {}
+        aheadLimit_(static_cast<long>(aheadPerThread()) * threads), stop_(currentStopRequest()) {}
   Exploration(const Exploration&) = delete;
   Exploration& operator=(const Exploration&) = delete;
   // Stops what is still speculated and waits for every task.
@@ -113,10 +115,14 @@ class Exploration {
   ModeIndex known_;  // the modes of the regions stored, for the commits' known-mode test
   std::mutex nodesMutex_;
   std::deque<std::unique_ptr<Node>> nodes_;
+  // The call's stop request (the calling thread's), installed in every examination.
+  StopRequest* const stop_;
 };
 
 Exploration::~Exploration() {
   abandoned_ = true;
+  // Left by an error or an interrupt: the workers' long MILPs end at their next node.
+  if (stop_ != nullptr && std::uncaught_exceptions() > 0) stop_->request();
   for (std::size_t i = 0;; ++i) {
     Node* n;
     {
@@ -223,6 +229,7 @@ void Exploration::compute(Node& n) {
     }
   } done{*this, n};
   if (abandoned_ || dropped(n)) return;
+  StopScope stopScope(stop_);
   Speculation& s = n.spec;
   std::vector<RestRegion> pieces;
   try {
@@ -330,6 +337,8 @@ PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, std::vector<RestRegi
     Node* n = pending.back();
     pending.pop_back();
     ctx.host().checkInterrupt();
+    // An interrupt a MILP met may sit in the journal of a piece never committed.
+    if (stop_ != nullptr) stop_->rethrowIfRequested();
     checkCounts(entry::mipmain, 1, 5);
     // The calling thread examines a piece no worker has started; otherwise it waits for it,
     // taking other tasks meanwhile.
@@ -342,6 +351,7 @@ PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, std::vector<RestRegi
     n->piece = RestRegion{};  // examined: only its mode and its children are read again
     for (auto it = next.rbegin(); it != next.rend(); ++it) pending.push_back(*it);
   }
+  if (stop_ != nullptr) stop_->rethrowIfRequested();
   return P;
 }
 

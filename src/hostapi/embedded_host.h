@@ -56,6 +56,7 @@ class EmbeddedHost : public Host {
   // handler); null: never.
   void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
   void checkInterrupt() override;
+  const std::atomic<bool>* stopFlag() const override { return stop_; }
 
   // The progress callback (none by default).
   void setProgress(std::function<void(const Progress&)> progress) { progress_ = std::move(progress); }

@@ -3,6 +3,7 @@
 // host (embedded_host.h) and the MEX adapter (gateway/mex) implement it.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,9 @@ class Host {
   // Called before each region the exploration examines: a host that lets the user stop a long
   // call (Ctrl-C) throws from here. The exception leaves the call like an Error does.
   virtual void checkInterrupt() {}
+  // The flag behind checkInterrupt when any thread may read it (one a signal handler sets),
+  // else null: the workers of a call read it during long solver steps (stop_request.h).
+  virtual const std::atomic<bool>* stopFlag() const { return nullptr; }
 
   // What the conversion is doing, on the calling thread, throttled by Context::reportProgress.
   virtual void progress(const Progress& p) { (void)p; }

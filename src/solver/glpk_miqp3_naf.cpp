@@ -12,6 +12,7 @@
 #include "hostapi/context.h"
 #include "hostapi/error.h"
 #include "hostapi/solver_step.h"
+#include "hostapi/stop_request.h"
 #include "solver/glpk_check.h"
 #include "solver/glpk_guard.h"
 #include "solver/glpk_lp.h"
@@ -64,6 +65,7 @@ struct MilpJob {
   int* tabInd = nullptr;
   double* tabVal = nullptr;
   bool hasFarkas = false;
+  bool stopped = false;  // the branch and bound ended early: the call is being stopped
 };
 
 // The bounds of GLPK's variable k (rows 1..m, then columns) and its value.
@@ -161,8 +163,15 @@ int solveRelaxation(glp_prob* mip) {
   return status;
 }
 
+// At every node of the branch and bound: ends the search when the call is to stop. It only
+// reads a flag (and on the call's thread polls the host), so the search is otherwise the same.
+void stopCallback(glp_tree* tree, void*) {
+  if (solverStopRequested()) glp_ios_terminate(tree);
+}
+
 void solveStage(void* data) {
   MilpJob& job = *static_cast<MilpJob*>(data);
+  job.stopped = false;
   glp_prob* mip = milpProblem(job, false);
   const int relaxed = solveRelaxation(mip);
   job.hasFarkas = false;
@@ -178,7 +187,14 @@ void solveStage(void* data) {
   parm.msg_lev = GLP_MSG_OFF;
   parm.presolve = GLP_OFF;
   parm.tol_int = milpTolInt;
+  if (currentStopRequest() != nullptr) parm.cb_func = stopCallback;
+  solverStepStarts();
   const int ret = glp_intopt(mip, &parm);
+  if (ret == GLP_ESTOP) {
+    job.stopped = true;
+    job.outcome = MilpOutcome::NoSolution;
+    return;
+  }
   const int status = ret == 0 || ret == GLP_EMIPGAP ? glp_mip_status(mip) : GLP_UNDEF;
   if (status == GLP_OPT || status == GLP_FEAS) {
     job.outcome = MilpOutcome::Found;
@@ -260,8 +276,10 @@ class MilpSolver {
     job.newScale = nullptr;
     knownScale_ = job.knownScale;
     for (int attempt = 0; attempt <= maxCuts; ++attempt) {
+      if (solverStopSet()) throwSolverStop();
       farkasSpace(job);
       run(solveStage, job);
+      if (job.stopped) throwSolverStop();
       if (job.outcome == MilpOutcome::Unbounded) {
         r.flag = feasibleAtAll() ? flagNoSolution : flagInfeasible;
         return r;
@@ -444,8 +462,10 @@ class MilpSolver {
     job.rows.cost = zero.data();
     run(setCost, job);
     for (int attempt = 0; attempt <= maxCuts; ++attempt) {
+      if (solverStopSet()) throwSolverStop();
       farkasSpace(job);
       run(solveStage, job);
+      if (job.stopped) throwSolverStop();
       if (job.outcome == MilpOutcome::RelaxationInfeasible)
         return !contradicts(job) && !relaxationInfeasible();
       if (job.outcome != MilpOutcome::Found) return false;

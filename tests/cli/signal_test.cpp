@@ -1,11 +1,12 @@
 // SIGINT and SIGTERM sent to the tool during a conversion of several seconds (a chain of 12
-// switched units, 4096 regions) and while it writes its result: it ends promptly with 128 + the
+// switched units, 4096 regions; one MILP of seconds) and while it writes its result: it ends promptly with 128 + the
 // signal, says why, and leaves neither the output nor a temporary file behind.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "cli_runner.h"
@@ -27,11 +28,11 @@ class SignalTest : public CliTest {
   }
 
   // Starts the tool with stdout and stderr into files of the scratch directory.
-  pid_t start(const std::string& threads, const std::string& out) {
+  pid_t start(const std::string& threads, const std::string& out,
+              const std::string& model = "chain.json --var S --xmax 10,1,1,1,1,1,1,1,1,1,1,1 --umax 1") {
     std::filesystem::remove(path(".stdout"));
-    const std::string cmd = "cd '" + dir.string() + "' && exec '" + TESSELA_CLI +
-                            "' convert chain.json --var S --xmax 10,1,1,1,1,1,1,1,1,1,1,1 "
-                            "--umax 1 --threads " + threads + " -o " + out +
+    const std::string cmd = "cd '" + dir.string() + "' && exec '" + TESSELA_CLI + "' convert " +
+                            model + " --threads " + threads + " -o " + out +
                             " > .stdout 2> .stderr";
     const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};
     pid_t pid = 0;
@@ -76,6 +77,39 @@ TEST_F(SignalTest, ASignalDuringTheExplorationEndsTheToolAtOnce) {
     EXPECT_EQ(slurp(path(".stderr")), "Error: The conversion was interrupted.\n");
     EXPECT_FALSE(contains(slurp(path(".stdout")), "Total number of regions"));
     EXPECT_EQ(leftOver(), std::vector<std::string>{}) << threads << " threads";
+  }
+}
+
+// One MILP of seconds: x(k+1) = x/2 + u with the rows 2 (d1 + ... + d19) = 19, which no
+// binary combination meets and branch and bound proves only after some 2^19 nodes.
+std::string longMilpModel() {
+  const int n = 19;
+  std::string twos, minus;
+  for (int k = 0; k < n; ++k) {
+    twos += std::string(k ? ", " : "") + "2";
+    minus += std::string(k ? ", " : "") + "-2";
+  }
+  return "{\"nx\": 1, \"nxr\": 1, \"nxb\": 0, \"nu\": 1, \"nur\": 1, \"nub\": 0, \"nd\": " +
+         std::to_string(n) + ", \"nz\": 0, \"ne\": 2, \"A\": 0.5, \"B1\": 1, \"B2\": [[" + twos +
+         "]], \"B3\": {\"size\": [1, 0], \"data\": []}, \"E1\": [0, 0], \"E2\": [[" + twos +
+         "], [" + minus + "]], \"E3\": {\"size\": [2, 0], \"data\": []}, \"E4\": [0, 0], \"E5\": [" +
+         std::to_string(n) + ", " + std::to_string(-n) + "]}";
+}
+
+// The signal meets the mode search's one long MILP, at any thread count: the search stops at
+// its next node.
+TEST_F(SignalTest, ASignalDuringOneLongMilpEndsTheToolAtOnce) {
+  std::ofstream(path("milp.json")) << longMilpModel();
+  for (const auto& [sig, threads] : {std::pair{SIGINT, "1"}, std::pair{SIGINT, "4"},
+                                     std::pair{SIGTERM, "1"}, std::pair{SIGTERM, "4"}}) {
+    const pid_t pid = start(threads, "out.json", "milp.json --xmax 1 --umax 1");
+    // Well inside the MILP, which the tool reports only once it is done on more threads.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto [status, seconds] = stop(pid, sig);
+    EXPECT_EQ(status, 128 + sig) << threads << " threads";
+    // Measured: 0.01 s; the whole MILP takes over 10 s.
+    EXPECT_LT(seconds, 3.0) << threads << " threads";
+    EXPECT_EQ(slurp(path(".stderr")), "Error: The conversion was interrupted.\n");
   }
 }
 

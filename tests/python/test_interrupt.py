@@ -89,6 +89,40 @@ def test_a_signal_during_a_long_conversion_stops_it_at_once(long_model, threads)
     assert "Total number of regions" not in stream.getvalue()
 
 
+def long_milp_model(n: int = 19) -> dict:
+    """One MILP of seconds: x(k+1) = x/2 + u with the rows 2 (d1 + ... + dn) = n, which no
+    binary combination meets (n odd) and branch and bound proves only after some 2^n nodes."""
+    twos = 2.0 * np.ones((1, n))
+    return {"nx": 1, "nxr": 1, "nxb": 0, "nu": 1, "nur": 1, "nub": 0, "nd": n, "nz": 0,
+            "ne": 2, "A": [[0.5]], "B1": [[1]], "B2": np.zeros((1, n)), "B3": np.zeros((1, 0)),
+            "E1": np.zeros((2, 1)), "E2": np.vstack([twos, -twos]), "E3": np.zeros((2, 0)),
+            "E4": np.zeros((2, 1)), "E5": [n, -n]}
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+def test_ctrl_c_during_one_long_milp_stops_it_at_its_next_node(threads):
+    sent: list[float] = []
+
+    def press():
+        time.sleep(1)  # well inside the MILP, which takes over 10 s
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    watcher = threading.Thread(target=press)
+    watcher.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            tessela.convert(long_milp_model(), 1, 1, threads=threads, quiet=True)
+        stopped = time.monotonic()
+    finally:
+        watcher.join()
+    # Measured: 0.002 to 0.006 s; the bound leaves room for a loaded machine.
+    assert stopped - sent[0] < 3
+    # The next call is a clean one.
+    P = tessela.convert(LONG, 10, 1, threads=threads, quiet=True)
+    assert P.n == 81
+
+
 def test_the_progress_callback_sees_each_phase_throttled(long_model):
     path, xmax, umax = long_model
     seen: list[tessela.Progress] = []

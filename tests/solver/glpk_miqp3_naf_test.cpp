@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "hostapi/embedded_host.h"
 #include "hostapi/error.h"
+#include "hostapi/stop_request.h"
 #include "solver/glpk_lp.h"
 #include "solver/glpk_solvers.h"
 #include "glpk_test_data.h"
@@ -107,6 +113,79 @@ TEST(GlpkMiqp3Naf, BigMCasesLandOnTheOnlyFeasibleMode) {
                     col({1, M - 1 - 1e-6, M - 1 - 1e-6}), {2, 3}, "nag");
   EXPECT_EQ(b.xmin(1), 0.0);
   EXPECT_EQ(b.xmin(2), 0.0);
+}
+
+// 2 (d1 + ... + d19) = 19 has no binary solution; branch and bound proves it only after some
+// 2^19 nodes (seconds to minutes): a search that only a stop request ends early.
+struct LongMilp {
+  static constexpr int n = 19;
+  Matrix A = Matrix::Constant(2, n, 2.0);
+  Vector b = col({n, -n});
+  std::vector<Index> binaries;
+  LongMilp() {
+    A.row(1) *= -1.0;
+    for (Index k = 1; k <= n; ++k) binaries.push_back(k);
+  }
+  MilpResult solve() const {
+    return makeGlpkMiqp3Naf()->solve(Matrix::Zero(n, n), Vector::Zero(n), A, b, binaries, "matlab");
+  }
+};
+
+// A host whose poll throws what a Python host throws for Ctrl-C: not the library's Interrupted.
+struct KeyboardInterrupt {};
+class RaisingHost : public EmbeddedHost {
+ public:
+  using EmbeddedHost::EmbeddedHost;
+  void checkInterrupt() override {
+    if (raise) throw KeyboardInterrupt{};
+  }
+  std::atomic<bool> raise{false};
+};
+
+// A stop during the search ends it with the interrupt, never with an answer: the host's stop
+// flag (read on any thread), the host's poll on the thread of the call (its exception kept as
+// it is), and the call's request read by a worker.
+TEST(GlpkMiqp3Naf, AStopRequestEndsALongSearchWithTheInterrupt) {
+  const LongMilp milp;
+  std::ostringstream out;
+  const auto later = [](auto action) {
+    return std::thread([action] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      action();
+    });
+  };
+  {
+    std::atomic<bool> flag{false};
+    EmbeddedHost host(out);
+    host.setStopFlag(&flag);
+    StopRequest stop(host);
+    std::thread worker([&] {
+      StopScope scope(&stop);
+      EXPECT_THROW(milp.solve(), Interrupted);
+    });
+    std::thread signal = later([&] { flag = true; });
+    worker.join();
+    signal.join();
+  }
+  {
+    RaisingHost host(out);
+    StopRequest stop(host);
+    StopScope scope(&stop);
+    std::thread press = later([&] { host.raise = true; });
+    EXPECT_THROW(milp.solve(), KeyboardInterrupt);
+    press.join();
+  }
+  {
+    EmbeddedHost host(out);
+    StopRequest stop(host);
+    std::thread worker([&] {
+      StopScope scope(&stop);
+      EXPECT_THROW(milp.solve(), Interrupted);
+    });
+    std::thread abandon = later([&] { stop.request(); });
+    worker.join();
+    abandon.join();
+  }
 }
 
 // GLPK finds no scale factor for a column near 1e-315 and stops: the MILP is built again
