@@ -62,12 +62,11 @@ if command -v octave-cli > /dev/null && [ -f "$build/mex/tessela.mex" ]; then
       try
         tessela(S, 1, 1, struct('threads', threads, 'quiet', 1));
       catch err
-        stopped = sscanf(strtrim(evalc('system(''date +%s%N'');')), '%ld');
+        [~, stopped] = system('date +%s%N');
       end
       pause(0.2);
-      sent = sscanf(fileread('$work/sent'), '%ld');
-      printf('  Octave Ctrl-C threads=%d: %s after %d ms\n', threads, err.identifier, ...
-             round(double(stopped - sent) / 1e6));
+      ms = (str2double(stopped) - str2double(fileread('$work/sent'))) / 1e6;
+      printf('  Octave Ctrl-C threads=%d: %s after %.0f ms\n', threads, err.identifier, ms);
     end" 2>&1 | grep -v "while preparing to exit" || true
 fi
 if /usr/bin/python3 -c 'import numpy' 2> /dev/null && [ -d "$build/python/tessela" ]; then
