@@ -20,10 +20,13 @@ Matrix scaledRows(const Matrix& A, const Vector& B) {
   return AB;
 }
 
-// Every entry strictly below tol; NaN entries fail the test.
-bool allBelow(const RowVector& v, double tol) {
-  for (Index k = 0; k < v.size(); ++k)
-    if (!(std::abs(v(k)) < tol)) return false;
+// Every entry of row i of S1 plus `sign` times row j of S2 strictly below tol in magnitude;
+// NaN entries fail the test. Entry by entry, with no row formed.
+bool allBelow(const Matrix& S1, Index i, double sign, const Matrix& S2, Index j, double tol) {
+  for (Index k = 0; k < S1.cols(); ++k) {
+    const double v = sign > 0 ? S1(i, k) + S2(j, k) : S1(i, k) - S2(j, k);
+    if (!(std::abs(v) < tol)) return false;
+  }
   return true;
 }
 
@@ -105,13 +108,13 @@ PolyunionResult polyunion(Context& ctx, Matrix A1, Vector B1, Matrix A2, Vector 
   std::vector<Index> i2, j2;
   for (Index i = 0; i < S1.rows(); ++i) {
     for (Index j = 0; j < S2.rows(); ++j) {
-      if (allBelow(S1.row(i) + S2.row(j), tol)) {
+      if (allBelow(S1, i, 1, S2, j, tol)) {
         ++pairs;
         i1 = i;
         j1 = j;
         if (pairs > 1) throw Error(std::string(text::unionNotConvex));
       }
-      if (allBelow(S1.row(i) - S2.row(j), tol)) {
+      if (allBelow(S1, i, -1, S2, j, tol)) {
         i2.push_back(i);
         j2.push_back(j);
       }
