@@ -108,6 +108,23 @@ TestModel thermostat(double gap) {
   return {"thermostat", m.build(), xmax, umax};
 }
 
+TestModel coupledThermostats(int k) {
+  Vector xmax = filled(2 * k, 1.0), umax = filled(2 * k, 1.0);
+  xmax.head(k).setConstant(5);
+  MldBuilder m(k, k, k, k, xmax, umax);
+  for (int i = 0; i < k; ++i) {
+    const Lin T = m.x(i), h = m.x(k + i), w = m.u(i), e = m.u(k + i);
+    const Lin cold = m.indicator(constant(-1.0) - T), hot = m.indicator(T - 1.0);
+    const Lin keep = m.both(h, constant(1) - hot);
+    Lin next = 0.9 * T + 0.5 * h + 0.2 * w;
+    if (i > 0) next = next + 0.05 * (m.x(i - 1) - T);
+    if (i + 1 < k) next = next + 0.05 * (m.x(i + 1) - T);
+    m.next(i, next);
+    m.next(k + i, m.both(e, m.either(cold, keep)));
+  }
+  return {"thermostats_" + std::to_string(k), m.build(), xmax, umax};
+}
+
 TestModel fsmToggle(double gap) {
   const Vector xmax = filled(2, 1.0), umax = filled(1, 1.0);
   MldBuilder m(0, 2, 1, 0, xmax, umax);

@@ -42,6 +42,12 @@ TestModel randomPwa(unsigned seed);
 // while enabled, and keeps its state between the two. `gap`: that of the two thresholds.
 TestModel thermostat(double gap = 1e-4);
 
+// k thermostats in a row of rooms, each as above, with heat flowing between neighbouring rooms
+// (0.05 of their difference per step): x = [T1..Tk, h1..hk], u = [w1..wk, e1..ek]. Every room
+// has the same three temperature bands and heater laws, so many regions share their dynamics:
+// a model for the merge.
+TestModel coupledThermostats(int k);
+
 // A two-bit counter: Boolean states b0, b1, one real input u, p = [u >= 0] (d = 0 below -gap),
 // b0+ = b0 xor p, b1+ = b1 xor (b0 and p). 8 modes.
 TestModel fsmToggle(double gap);

@@ -1,6 +1,6 @@
 // Writes a generated model of tests/support/models.h into a MAT-file (variable "S") for the
 // command-line tool, and prints the box to convert it in as the tool's --xmax and --umax.
-// Usage: write_model chain|grid K OUT.mat
+// Usage: write_model chain|grid|thermostats K OUT.mat
 #include <cstdio>
 #include <string>
 
@@ -24,17 +24,18 @@ std::string listed(const tessela::Vector& v) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: write_model chain|grid K OUT.mat\n");
+    std::fprintf(stderr, "usage: write_model chain|grid|thermostats K OUT.mat\n");
     return 2;
   }
   const std::string family = argv[1];
   const int k = std::stoi(argv[2]);
-  if (family != "chain" && family != "grid") {
+  if (family != "chain" && family != "grid" && family != "thermostats") {
     std::fprintf(stderr, "write_model: no model family '%s'\n", family.c_str());
     return 2;
   }
-  const tessela::testing::TestModel m =
-      family == "chain" ? tessela::testing::chain(k) : tessela::testing::grid(k);
+  const tessela::testing::TestModel m = family == "chain" ? tessela::testing::chain(k)
+                                         : family == "grid" ? tessela::testing::grid(k)
+                                                            : tessela::testing::coupledThermostats(k);
   tessela::io::writeMatFile(argv[3], {{"S", tessela::mldToArray(m.S)}},
                             tessela::io::MatVersion::v5);
   std::printf("--xmax %s --umax %s\n", listed(m.xmax).c_str(), listed(m.umax).c_str());
