@@ -425,6 +425,8 @@ std::atomic<int>& aheadPerThread() {
 
 int machineThreads() { return std::max(1, tbb::info::default_concurrency()); }
 
+tbb::task_arena& workerArena(int threads) { return arenaFor(threads); }
+
 bool shutdownWorkers() {
   std::lock_guard lock(poolMutex);
   delete lastArena;

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include <oneapi/tbb/task_arena.h>
+
 #include "explore/budget.h"
 #include "explore/examination.h"
 #include "explore/worker_context.h"
@@ -27,6 +29,10 @@ std::atomic<int>& aheadPerThread();
 
 // The number of threads the machine offers this process.
 int machineThreads();
+
+// The arena of `threads` threads (at most threadLimit()) that the exploration runs in, kept
+// between calls and ended by shutdownWorkers; for other parallel work of a conversion.
+tbb::task_arena& workerArena(int threads);
 
 // Ends the worker threads, each freeing its own solver state, and waits for them; for a host
 // that is about to unload the library. False when they could not be stopped (a parallel

@@ -1,11 +1,18 @@
 #include "merge/region_reduce.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_scheduler_observer.h>
+
+#include "explore/schedule.h"
+#include "explore/worker_context.h"
 #include "hostapi/error.h"
 #include "merge/dynamics_filter.h"
 #include "poly/polyunion.h"
@@ -101,6 +108,117 @@ std::vector<int> partners(const std::optional<DynamicsFilter>& filter, int i, in
   return all;
 }
 
+// The polyhedron and mode columns of a region: what a join changes.
+struct Shape {
+  Matrix Hx, Hu, logic;
+  Vector K;
+};
+using ShapePtr = std::shared_ptr<const Shape>;
+
+// The region that joining a and b gives, or nothing when the join is refused (an Error).
+std::optional<Shape> tryJoin(Context& ctx, const Shape& a, const Shape& b, double lpsolver,
+                             double tighteps) {
+  try {
+    checkCounts(entry::polyunion, 2, 8);
+    PolyunionResult u =
+        polyunion(ctx, hstack(a.Hx, a.Hu, text::regionPartsMismatch), a.K,
+                  hstack(b.Hx, b.Hu, text::regionPartsMismatch), b.K, lpsolver, true, tighteps,
+                  true);
+    Shape out;
+    out.logic = hstack(a.logic, b.logic, text::logicHeightsMismatch);
+    const Index nx = a.Hx.cols();
+    out.K = std::move(u.B3);
+    out.Hx = u.A3.leftCols(nx);
+    out.Hu = u.A3.rightCols(u.A3.cols() - nx);
+    return out;
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+// A join attempt that a worker makes ahead of the scan: from region i as it stood when the
+// batch began, with what the attempt did to the host. `redo`: the worker could not finish it
+// (it needed the host, or failed otherwise).
+struct Attempt {
+  int j = 0;
+  std::size_t next = 0;  // where the scan goes on when this attempt joins
+  ShapePtr from, with;
+  Journal journal;
+  std::optional<Shape> joined;
+  bool redo = false;
+};
+
+// A worker that leaves the merge's arena frees its solver state; the calling thread keeps its own.
+class SolverRelease final : public tbb::task_scheduler_observer {
+ public:
+  SolverRelease(tbb::task_arena& arena, const WorkerSolvers& solvers)
+      : tbb::task_scheduler_observer(arena), solvers_(solvers) {
+    observe(true);
+  }
+  ~SolverRelease() override { observe(false); }
+  void on_scheduler_exit(bool isWorker) override {
+    if (!isWorker) return;
+    solvers_.lpsolve->releaseThread();
+    solvers_.miqp3_naf->releaseThread();
+  }
+
+ private:
+  WorkerSolvers solvers_;
+};
+
+// The workers of a pass: the attempts of a batch of pairs of one region run in parallel, and
+// the calling thread commits them in scan order, up to the first join (the later ones began
+// from the region before it, and are made again). So the joins, the text and the draws of the
+// host's generator are those of the scan on one thread.
+class JoinWorkers {
+ public:
+  JoinWorkers(const WorkerSolvers& solvers, int threads, bool debugOn, double lpsolver,
+              double tighteps)
+      : solvers_(solvers),
+        debugOn_(debugOn),
+        lpsolver_(lpsolver),
+        tighteps_(tighteps),
+        arena_(workerArena(threads)),
+        threads_(arena_.max_concurrency()),
+        release_(arena_, solvers) {}
+  JoinWorkers(const JoinWorkers&) = delete;
+  JoinWorkers& operator=(const JoinWorkers&) = delete;
+
+  int threads() const { return threads_; }
+
+  void run(std::vector<Attempt>& batch) {
+    arena_.execute([&] {
+      tbb::parallel_for(std::size_t{0}, batch.size(), [&](std::size_t k) {
+        Attempt& a = batch[k];
+        WorkerContext wc(a.journal, solvers_, debugOn_);
+        try {
+          a.joined = tryJoin(wc.ctx(), *a.from, *a.with, lpsolver_, tighteps_);
+        } catch (...) {
+          a.redo = true;
+        }
+      });
+    });
+  }
+
+ private:
+  WorkerSolvers solvers_;
+  bool debugOn_;
+  double lpsolver_, tighteps_;
+  tbb::task_arena& arena_;
+  int threads_;
+  SolverRelease release_;
+};
+
+std::unique_ptr<JoinWorkers> joinWorkers(Context& ctx, const ConversionOptions& options,
+                                         double lpsolver) {
+  const int threads = options.threads ? *options.threads : machineThreads();
+  if (threads <= 1) return nullptr;
+  const std::optional<WorkerSolvers> solvers = workerSolvers(ctx.host());
+  if (!solvers) return nullptr;
+  return std::make_unique<JoinWorkers>(*solvers, threads, ctx.debugOn(), lpsolver,
+                                       options.tighteps);
+}
+
 }  // namespace
 
 bool sameDynamics(const PwaRegion& a, const PwaRegion& b, double tighteps) {
@@ -120,37 +238,106 @@ RegionReduceResult region_reduce(Context& ctx, PwaSystem P, const ConversionOpti
   if (const std::optional<std::vector<const Matrix*>> all = dyn.all())
     filter = DynamicsFilter::build(*all, options.tighteps);
 
+  std::vector<std::shared_ptr<Shape>> shapes(static_cast<std::size_t>(nR));
   for (int i = 0; i < nR; ++i) {
-    ctx.host().checkInterrupt();
-    ctx.reportProgress("merging", nR, nR - i);
-    if (out[static_cast<std::size_t>(i)]) continue;
-    PwaRegion& ri = P.regions[static_cast<std::size_t>(i)];
-    for (int j : partners(filter, i, nR)) {
-      if (out[static_cast<std::size_t>(j)]) continue;
-      const PwaRegion& rj = P.regions[static_cast<std::size_t>(j)];
-      const Matrix& di = dyn.of(i);
-      if (!sameStackedDynamics(di, dyn.of(j), options.tighteps)) continue;
-      samegain[static_cast<std::size_t>(i)].push_back(j);
-      if (announce) ctx.display(format(text::sameDynamics, i + 1, j + 1));
-      try {
-        checkCounts(entry::polyunion, 2, 8);
-        const PolyunionResult u =
-            polyunion(ctx, hstack(ri.Hx, ri.Hu, text::regionPartsMismatch), ri.K,
-                      hstack(rj.Hx, rj.Hu, text::regionPartsMismatch), rj.K, *lpsolver, true,
-                      options.tighteps, true);
-        Matrix logic = hstack(ri.logic, rj.logic, text::logicHeightsMismatch);
-        const Index nx = ri.Hx.cols();
-        ri.K = u.B3;
-        ri.Hx = u.A3.leftCols(nx);
-        ri.Hu = u.A3.rightCols(u.A3.cols() - nx);
-        ri.logic = std::move(logic);
-        out[static_cast<std::size_t>(j)] = true;
-        same[static_cast<std::size_t>(i)].push_back(j);
-        if (announce) ctx.display(format(text::regionsJoined, i + 1, j + 1));
-      } catch (const Error&) {
-        // A refused join: the pair stays apart.
+    PwaRegion& r = P.regions[static_cast<std::size_t>(i)];
+    shapes[static_cast<std::size_t>(i)] = std::make_shared<Shape>(
+        Shape{std::move(r.Hx), std::move(r.Hu), std::move(r.logic), std::move(r.K)});
+  }
+  int turn = -1;
+  auto turnTo = [&](int i) {
+    while (turn < i) {
+      ++turn;
+      ctx.host().checkInterrupt();
+      ctx.reportProgress("merging", nR, nR - turn);
+    }
+  };
+  // The pair (i, j) in its turn: compared, announced, joined when its union is convex.
+  // `made`: the attempt a worker made ahead, used when region i is still as it was then.
+  auto commit = [&](int i, int j, Attempt* made) {
+    samegain[static_cast<std::size_t>(i)].push_back(j);
+    if (announce) ctx.display(format(text::sameDynamics, i + 1, j + 1));
+    std::shared_ptr<Shape>& si = shapes[static_cast<std::size_t>(i)];
+    std::optional<Shape> joined;
+    if (made != nullptr && !made->redo && made->from == si) {
+      replay(ctx, made->journal);
+      joined = std::move(made->joined);
+    } else {
+      joined = tryJoin(ctx, *si, *shapes[static_cast<std::size_t>(j)], *lpsolver,
+                       options.tighteps);
+    }
+    if (!joined) return false;
+    si = std::make_shared<Shape>(std::move(*joined));
+    out[static_cast<std::size_t>(j)] = true;
+    same[static_cast<std::size_t>(i)].push_back(j);
+    if (announce) ctx.display(format(text::regionsJoined, i + 1, j + 1));
+    return true;
+  };
+
+  // Ahead of the scan only where the filter vouches for every comparison (none raises an
+  // Error out of its turn).
+  const std::unique_ptr<JoinWorkers> workers =
+      filter ? joinWorkers(ctx, options, *lpsolver) : nullptr;
+  if (!workers) {
+    for (int i = 0; i < nR; ++i) {
+      turnTo(i);
+      if (out[static_cast<std::size_t>(i)]) continue;
+      for (int j : partners(filter, i, nR)) {
+        if (out[static_cast<std::size_t>(j)]) continue;
+        if (!sameStackedDynamics(dyn.of(i), dyn.of(j), options.tighteps)) continue;
+        commit(i, j, nullptr);
       }
     }
+  } else {
+    // Attempts per batch: from one per thread, doubled after each batch without a join (most
+    // attempts are refused), back to one per thread after a join.
+    const std::size_t firstWindow = static_cast<std::size_t>(workers->threads());
+    const std::size_t widestWindow = 16 * firstWindow;
+    for (int i = 0; i < nR; ++i) {
+      turnTo(i);
+      if (out[static_cast<std::size_t>(i)]) continue;
+      const std::vector<int> cand = partners(filter, i, nR);
+      std::size_t window = firstWindow;
+      std::size_t p = 0;
+      while (p < cand.size()) {
+        std::vector<Attempt> batch;
+        std::size_t q = p;
+        while (q < cand.size() && batch.size() < window) {
+          const int j = cand[q++];
+          if (out[static_cast<std::size_t>(j)]) continue;
+          if (!sameStackedDynamics(dyn.of(i), dyn.of(j), options.tighteps)) continue;
+          Attempt& at = batch.emplace_back();
+          at.j = j;
+          at.next = q;
+          at.from = shapes[static_cast<std::size_t>(i)];
+          at.with = shapes[static_cast<std::size_t>(j)];
+        }
+        const bool ahead = batch.size() > 1;
+        if (ahead) workers->run(batch);
+        std::size_t resume = q;
+        bool joinedOne = false;
+        for (Attempt& at : batch) {
+          if (!commit(i, at.j, ahead ? &at : nullptr) || !ahead) continue;
+          resume = at.next;
+          joinedOne = true;
+          break;
+        }
+        if (joinedOne)
+          window = firstWindow;
+        else if (batch.size() == window)
+          window = std::min(2 * window, widestWindow);
+        p = resume;
+      }
+    }
+  }
+  turnTo(nR - 1);
+  for (int i = 0; i < nR; ++i) {
+    PwaRegion& r = P.regions[static_cast<std::size_t>(i)];
+    Shape& sh = *shapes[static_cast<std::size_t>(i)];
+    r.Hx = std::move(sh.Hx);
+    r.Hu = std::move(sh.Hu);
+    r.logic = std::move(sh.logic);
+    r.K = std::move(sh.K);
   }
 
   RegionReduceResult res;
