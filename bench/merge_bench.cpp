@@ -1,9 +1,13 @@
 // The merge methods side by side: for each model, the regions of the exploration, after the
 // greedy merge and after the optimal merge (with the minimum where it is known by hand), and
-// the time of each merge; then the closing pass of gaps "close" and the merges after it.
+// the time of each merge; then the closing pass of gaps "close" and the merges after it; then
+// the greedy merge of the coupled thermostats on 1 to 8 threads (with --large, also the four
+// thermostats: 20,736 explored regions, about a minute on one thread).
 // A timed program: one run per model, tables on standard output.
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -75,8 +79,9 @@ std::vector<Case> cases() {
 }  // namespace
 }  // namespace tessela
 
-int main() {
+int main(int argc, char** argv) {
   using namespace tessela;
+  const bool large = argc > 1 && std::strcmp(argv[1], "--large") == 0;
   std::printf("%-22s %8s %7s %8s %8s %11s %12s %9s\n", "model", "explored", "greedy", "optimal",
               "minimum", "greedy [s]", "optimal [s]", "nodes");
   for (const Case& c : cases()) {
@@ -117,6 +122,34 @@ int main() {
     const int optimal = optimalMerge(ctx, P, options).P.n();
     std::printf("%-22s %8d %10.4f %8d %6d %7d %8d\n", m.name.c_str(), before, tc, closed.moved,
                 closed.refused, greedy, optimal);
+  }
+
+  // The greedy merge on threads: wall and CPU seconds of the calling process, and whether the
+  // text and the regions are those of one thread.
+  std::printf("\n%-22s %8s %7s %8s %9s %9s %6s\n", "greedy on threads", "explored", "greedy",
+              "threads", "wall [s]", "CPU [s]", "same");
+  std::vector<int> rooms = {2, 3};
+  if (large) rooms.push_back(4);
+  for (int k : rooms) {
+    const testing::TestModel m = testing::coupledThermostats(k);
+    std::ostringstream sink;
+    EmbeddedHost host(sink, sink);
+    const PwaSystem P = explored(host, m);
+    std::string first;
+    for (int threads : {1, 2, 4, 8}) {
+      std::ostringstream text;
+      EmbeddedHost quiet(text, text);
+      Context ctx(quiet);
+      ConversionOptions options;
+      options.threads = threads;
+      PwaSystem greedy;
+      const std::clock_t cpu = std::clock();
+      const double tg = seconds([&] { greedy = greedyMerge(ctx, P, options).P; });
+      const double tc = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+      if (threads == 1) first = text.str();
+      std::printf("%-22s %8d %7d %8d %9.3f %9.3f %6s\n", m.name.c_str(), P.n(), greedy.n(),
+                  threads, tg, tc, text.str() == first ? "yes" : "NO");
+    }
   }
   return 0;
 }
