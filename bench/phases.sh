@@ -1,8 +1,9 @@
 #!/bin/bash
 # Phase by phase: each generated model converted by the tool, writing its record (MAT v7), on a
 # pseudo-terminal (script), so that the tool's progress line names the phase it is in. Sampled
-# every 0.1 s: when the merge and the write begin (wall seconds from the start) and the peak
-# resident set by then (VmHWM); then the totals of /usr/bin/time. The line appears after the
+# every 0.1 s: when the merge begins and when it ends (the first phase after it: the bound rows,
+# the record or its write; wall seconds from the start) and the peak resident set by then
+# (VmHWM); then the totals of /usr/bin/time. The line appears after the
 # first second and at most every 0.2 s, so a phase that ends in the first second shows as "-"
 # and a merge too short to be drawn as 0.
 # Usage: bench/phases.sh TESSELA WRITE_MODEL THREADS MODEL... [-- OPTIONS]
@@ -18,7 +19,7 @@ extra="$*"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 printf '%-14s %8s %9s %9s %9s %9s %9s %10s %9s %9s %11s\n' model regions explore_s merge_s \
-  write_s wall_s cpu_s explore_MB merge_MB peak_MB KB_per_reg
+  after_s wall_s cpu_s explore_MB merge_MB peak_MB KB_per_reg
 for m in $models; do
   family=${m%%:*} k=${m#*:}
   box=$("$writer" "$family" "$k" "$dir/model.mat")
@@ -38,10 +39,13 @@ for m in $models; do
     if [ -n "$now" ] && [ "$now" != "$phase" ]; then
       t=$(awk -v s="$start" -v n="$(date +%s.%N)" 'BEGIN { printf "%.1f", n - s }')
       case $now in
-        merging:) t_merge=$t mb_explore=$((hwm / 1024)) ;;
-        writing:)
-          t_write=$t mb_merge=$((hwm / 1024))
-          if [ "$t_merge" = "-" ] && [ "$phase" = "exploring:" ]; then t_merge=$t mb_explore=$mb_merge; fi
+        exploring:) ;;
+        merging:) [ "$t_merge" = "-" ] && t_merge=$t mb_explore=$((hwm / 1024)) ;;
+        *)
+          if [ "$t_write" = "-" ]; then
+            t_write=$t mb_merge=$((hwm / 1024))
+            if [ "$t_merge" = "-" ]; then t_merge=$t mb_explore=$mb_merge; fi
+          fi
           ;;
       esac
       phase=$now
