@@ -16,12 +16,12 @@
 namespace tessela {
 
 namespace {
-// How far `x` lies outside the rows of A x <= b other than row `skip`, each measured by its
-// largest coefficient `scales` (rows of zeros not counted); 0 when x meets them all.
+// How far `x` lies outside the rows `present` of A x <= b other than row `skip`, each measured
+// by its largest coefficient `scales` (rows of zeros not counted); 0 when x meets them all.
 double overshoot(const Matrix& A, const Vector& b, const std::vector<double>& scales,
-                 const Vector& x, Index skip) {
+                 const std::vector<Index>& present, const Vector& x, Index skip) {
   double worst = 0;
-  for (Index i = 0; i < A.rows(); ++i) {
+  for (Index i : present) {
     const double scale = scales[static_cast<std::size_t>(i)];
     if (i != skip && scale > 0) worst = std::max(worst, (A.row(i).dot(x) - b(i)) / scale);
   }
@@ -50,16 +50,13 @@ PolyreduceResult reduceFewRows(Context& ctx, const Matrix& A, const Vector& B) {
   return r;
 }
 
-Matrix withoutRow(const Matrix& M, Index j) {
-  Matrix out(M.rows() - 1, M.cols());
-  out << M.topRows(j), M.bottomRows(M.rows() - 1 - j);
-  return out;
-}
-
-Vector withoutEntry(const Vector& v, Index j) {
-  Vector out(v.size() - 1);
-  out << v.head(j), v.tail(v.size() - 1 - j);
-  return out;
+// The rows `present` but the one at position j, in order.
+std::vector<Index> allBut(const std::vector<Index>& present, std::size_t j) {
+  std::vector<Index> rows;
+  rows.reserve(present.size());
+  for (std::size_t p = 0; p < present.size(); ++p)
+    if (p != j) rows.push_back(present[p]);
+  return rows;
 }
 }  // namespace
 
@@ -68,61 +65,77 @@ Vector withoutEntry(const Vector& v, Index j) {
 constexpr double roundingBand = 1e-9;
 
 // One walk from the first row to the last over r.At x <= r.Bt, r.x0 the feasibility point:
-// each row is tested against the rows present at that moment and deleted in place, so the
-// next row moves into its position. Every redundancy LP starts from the feasibility point.
+// each row is tested against the rows present at that moment and deleted, so the next row
+// moves into its position. Every redundancy LP starts from the feasibility point. The rows
+// stay where they are during the walk (a list says which are present); r keeps the survivors.
 // Returns whether a row was kept within the rounding band.
 bool walkRows(Context& ctx, PolyreduceResult& r, double lpsolver, double removetol) {
+  const Matrix& A = r.At;
+  const Vector& b = r.Bt;
   // The library's own lpsolve solves the walk's LPs on one problem; any other is called.
-  const std::unique_ptr<LpWalk> walk = ctx.lpWalk(r.At, r.Bt, r.x0, lpsolver);
+  const std::unique_ptr<LpWalk> walk = ctx.lpWalk(A, b, r.x0, lpsolver);
   // Only with the library's own solver: a replaced lpsolve is called for every row.
   const std::unique_ptr<ParallelRows> parallel =
-      walk && ctx.lpsolveMayBeSpared() ? std::make_unique<ParallelRows>(r.At, r.Bt) : nullptr;
-  std::vector<double> scales(static_cast<std::size_t>(r.Bt.size()));
-  for (Index i = 0; i < r.Bt.size(); ++i)
-    scales[static_cast<std::size_t>(i)] = normInf(r.At.row(i));
+      walk && ctx.lpsolveMayBeSpared() ? std::make_unique<ParallelRows>(A, b) : nullptr;
+  std::vector<double> scales(static_cast<std::size_t>(b.size()));
+  for (Index i = 0; i < b.size(); ++i) scales[static_cast<std::size_t>(i)] = normInf(A.row(i));
+  std::vector<Index> present(static_cast<std::size_t>(b.size()));
+  std::iota(present.begin(), present.end(), Index{0});
   bool keptByRounding = false;
-  Index j = 0;
-  while (j < r.Bt.size()) {
-    const RowVector f = r.At.row(j);
-    const double g = r.Bt(j);
+  std::size_t j = 0;
+  while (j < present.size()) {
+    const Index row = present[j];
+    const Index position = static_cast<Index>(j);
+    const RowVector f = A.row(row);
+    const double g = b(row);
+    const double scale = scales[static_cast<std::size_t>(row)];
     const bool zero = std::abs(g) < 1e-8 && normInf(f) < 1e-8;
     bool keep = -1 > removetol;  // a row of zeros has val = -1 without an LP
-    if (!zero && parallel && parallel->dominated(j, removetol)) {
+    if (!zero && parallel && parallel->dominated(position, removetol)) {
       // A parallel row present proves it redundant: counted as the LP it spares.
       ++r.lpsolved;
-    } else if (!zero && parallel && normalIsRay(r.At, j)) {
+    } else if (!zero && parallel && normalIsRay(A, row, present)) {
       // Its LP has no maximum ("unbounded"): it stays, counted as the LP it spares.
       ++r.lpsolved;
       keep = true;
     } else if (!zero) {
-      const LpResult lp =
-          walk ? walk->solveWithout(j, -f)
-               : solveLp(ctx, -f, withoutRow(r.At, j), withoutEntry(r.Bt, j), r.x0, lpsolver);
+      LpResult lp;
+      if (walk) {
+        lp = walk->solveWithout(position, -f);
+      } else {
+        const std::vector<Index> others = allBut(present, j);
+        lp = solveLp(ctx, -f, selectRows(A, others), selectRows(b, others), r.x0, lpsolver);
+      }
       ++r.lpsolved;
       double val = f.dot(lp.xopt) - g;
       // A maximiser that overshoots the other rows by a rounding error overstates val by as
       // much: a copy of one of them, or a facet through the vertex, would stay by chance, and
       // a second reduction would remove it.
-      if (lp.status == text::statusOk)
-        val -= scales[static_cast<std::size_t>(j)] * overshoot(r.At, r.Bt, scales, lp.xopt, j);
+      if (lp.status == text::statusOk) val -= scale * overshoot(A, b, scales, present, lp.xopt, row);
       // A row whose LP the solver could not answer ("failed") is not shown redundant: it stays.
       keep = lp.status == text::statusUnbounded || lp.status == text::statusFailed ||
              val > removetol;
       if (keep && lp.status == text::statusOk &&
-          val <= removetol + roundingBand * scales[static_cast<std::size_t>(j)] *
-                                 (1 + lp.xopt.lpNorm<Eigen::Infinity>()))
+          val <= removetol + roundingBand * scale * (1 + lp.xopt.lpNorm<Eigen::Infinity>()))
         keptByRounding = true;
     }
     if (keep) {
       ++j;
     } else {
-      r.At = withoutRow(r.At, j);
-      r.Bt = withoutEntry(r.Bt, j);
-      r.keptrows.erase(r.keptrows.begin() + j);
-      scales.erase(scales.begin() + j);
-      if (walk) walk->removeRow(j);
-      if (parallel) parallel->remove(j);
+      present.erase(present.begin() + position);
+      if (walk) walk->removeRow(position);
+      if (parallel) parallel->remove(position);
     }
+  }
+  if (present.size() != static_cast<std::size_t>(b.size())) {
+    std::vector<Index> kept(present.size());
+    for (std::size_t p = 0; p < present.size(); ++p)
+      kept[p] = r.keptrows[static_cast<std::size_t>(present[p])];
+    Matrix At = selectRows(A, present);
+    Vector Bt = selectRows(b, present);
+    r.At = std::move(At);
+    r.Bt = std::move(Bt);
+    r.keptrows = std::move(kept);
   }
   return keptByRounding && walk;
 }

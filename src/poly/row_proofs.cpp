@@ -97,12 +97,15 @@ bool dominatedByAnother(const Matrix& A, const Vector& b, Index j, double remove
   return false;
 }
 
-bool normalIsRay(const Matrix& A, Index j) {
+namespace {
+// normalIsRay over the rows `others` (any that is j is skipped).
+template <typename Rows>
+bool normalIsRayOver(const Matrix& A, Index j, const Rows& others) {
   const Index n = A.cols();
   if (normInfRow(A, j) == 0) return false;
   const double rounding =
       std::max(1e-14, 4.0 * static_cast<double>(n) * std::numeric_limits<double>::epsilon());
-  for (Index i = 0; i < A.rows(); ++i) {
+  for (Index i : others) {
     if (i == j) continue;
     double dot = 0, size = 0;
     for (Index k = 0; k < n; ++k) {
@@ -113,6 +116,29 @@ bool normalIsRay(const Matrix& A, Index j) {
     if (size != 0 && !(dot <= -rounding * size)) return false;
   }
   return true;
+}
+
+// The rows 0 .. m-1, without storing them.
+struct AllRows {
+  struct Iter {
+    Index i;
+    Index operator*() const { return i; }
+    Iter& operator++() {
+      ++i;
+      return *this;
+    }
+    bool operator!=(const Iter& o) const { return i != o.i; }
+  };
+  Index m;
+  Iter begin() const { return {0}; }
+  Iter end() const { return {m}; }
+};
+}  // namespace
+
+bool normalIsRay(const Matrix& A, Index j) { return normalIsRayOver(A, j, AllRows{A.rows()}); }
+
+bool normalIsRay(const Matrix& A, Index j, const std::vector<Index>& present) {
+  return normalIsRayOver(A, j, present);
 }
 
 }  // namespace tessela

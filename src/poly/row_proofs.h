@@ -40,5 +40,7 @@ bool dominatedByAnother(const Matrix& A, const Vector& b, Index j, double remove
 // beyond the rounding of the product, or every term of it zero): A_j x has no maximum over
 // them when they hold a point, so the row cuts.
 bool normalIsRay(const Matrix& A, Index j);
+// The same over the rows `present` of A only (j among them or not).
+bool normalIsRay(const Matrix& A, Index j, const std::vector<Index>& present);
 
 }  // namespace tessela
