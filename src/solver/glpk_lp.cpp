@@ -371,6 +371,8 @@ struct WalkJob {
   LpJob job;
   const Rows* all = nullptr;  // every row of the walk with coefficients, to load anew
   bool load = false;
+  // The GLPK rows (1-based from index 1) of the rows removed since the problem was last used.
+  const std::vector<int>* removed = nullptr;
   int freed = 0;  // the GLPK row of the tested row, 0 when it has none
   double freedRhs = 0;
 };
@@ -382,6 +384,8 @@ void walkStage(void* data) {
     lp = freshProblem(Slot::Walk);
     loadRows(lp, *w.all);
     w.load = false;
+  } else if (w.removed->size() > 1) {
+    glp_del_rows(lp, static_cast<int>(w.removed->size()) - 1, w.removed->data());
   }
   for (int k = 0; k < w.job.rows.n; ++k) glp_set_obj_coef(lp, k + 1, w.job.rows.cost[k]);
   if (w.freed > 0) glp_set_row_bnds(lp, w.freed, GLP_FR, 0.0, 0.0);
@@ -390,23 +394,13 @@ void walkStage(void* data) {
   if (w.freed > 0) glp_set_row_bnds(lp, w.freed, GLP_UP, 0.0, w.freedRhs);
 }
 
-struct RemoveJob {
-  int row = 0;
-};
-
-void removeStage(void* data) {
-  int num[2] = {0, static_cast<RemoveJob*>(data)->row};
-  glp_prob* lp = currentProblem(Slot::Walk);
-  if (lp != nullptr) glp_del_rows(lp, 1, num);
-}
-
 }  // namespace
 
 // Every row's coefficient range and scale are kept, so that each LP decides on scaling as
 // solveLp would for its rows.
 RowWalk::RowWalk(const Matrix& A, const Vector& b, const Vector& x0, LpMethod method,
                  const char* fn)
-    : A_(A), b_(b), method_(method), fn_(fn), id_(++walkCount) {
+    : A_(A), b_(b), method_(method), fn_(fn), id_(++walkCount), removed_(1, 0) {
   const Index n = A.cols(), m = A.rows();
   start_ = x0.size() == n && x0.allFinite() ? x0 : Vector::Zero(n);
   scale_ = rowScales(A);
@@ -449,10 +443,14 @@ LpAnswer RowWalk::solveWithout(Index j, const Vector& cost) {
   kept.clear();
   double smallest = std::numeric_limits<double>::infinity(), largest = 0;
   bool others = false;
+  int freed = 0;  // the tested row's GLPK row once the removed rows are gone from the problem
   for (Index i : rows_) {
     if (glpkRow_[static_cast<std::size_t>(i)] > 0) {
       kept.push_back(static_cast<int>(i));
-      if (i == tested) continue;
+      if (i == tested) {
+        freed = static_cast<int>(kept.size());
+        continue;
+      }
       others = true;
       smallest = std::min(smallest, smallest_(i));
       largest = std::max(largest, largest_(i));
@@ -468,6 +466,7 @@ LpAnswer RowWalk::solveWithout(Index j, const Vector& cost) {
   if (largest > scalingRatio * smallest) return solveExplicitly(j, cost);
 
   const bool load = walkOwner != id_ || currentProblem(Slot::Walk) == nullptr;
+  if (load) removed_.resize(1);  // a fresh problem holds only the rows present
   Scratch& s = scratch;
   const int m = static_cast<int>(kept.size());
   if (load) {
@@ -506,7 +505,8 @@ LpAnswer RowWalk::solveWithout(Index j, const Vector& cost) {
   WalkJob w;
   w.all = &all;
   w.load = load;
-  w.freed = glpkRow_[static_cast<std::size_t>(tested)];
+  w.removed = &removed_;
+  w.freed = freed;
   w.freedRhs = b_(tested) - A_.row(tested).dot(start_);
   w.job.rows = all;
   w.job.start = start_.data();
@@ -519,11 +519,15 @@ LpAnswer RowWalk::solveWithout(Index j, const Vector& cost) {
   s.basis.row.resize(kept.size());
   s.basis.col.resize(static_cast<std::size_t>(n));
   w.job.basis = &s.basis;
-  if (!guarded(walkStage, &w)) {
+  const bool solved = guarded(walkStage, &w);
+  removed_.resize(1);
+  if (!solved) {
     walkOwner = 0;
     return solveExplicitly(j, cost);
   }
   walkOwner = id_;
+  for (std::size_t r = 0; r < kept.size(); ++r)
+    glpkRow_[static_cast<std::size_t>(kept[r])] = static_cast<int>(r) + 1;
 
   others_.clear();
   for (int i : kept)
@@ -554,18 +558,15 @@ LpAnswer RowWalk::solveWithout(Index j, const Vector& cost) {
   return answer;
 }
 
+// The row leaves the GLPK problem with the next LP solved on it: one deletion of every row
+// removed since, not one per row.
 void RowWalk::removeRow(Index j) {
   const Index i = rows_[static_cast<std::size_t>(j)];
   rows_.erase(rows_.begin() + j);
   const int row = glpkRow_[static_cast<std::size_t>(i)];
   if (row == 0) return;
   glpkRow_[static_cast<std::size_t>(i)] = 0;
-  for (int& r : glpkRow_)
-    if (r > row) --r;
-  if (walkOwner != id_) return;
-  RemoveJob job;
-  job.row = row;
-  if (!guarded(removeStage, &job)) walkOwner = 0;
+  if (walkOwner == id_) removed_.push_back(row);
 }
 
 }  // namespace tessela::glpk

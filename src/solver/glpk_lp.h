@@ -69,8 +69,10 @@ class RowWalk {
   LpMethod method_;
   const char* fn_;
   std::vector<Index> rows_;   // the rows present, as indices into A_
-  std::vector<int> glpkRow_;  // per row of A_: its row in the GLPK problem (1-based), 0 if none
+  // Per row of A_: its row in the GLPK problem as last solved (1-based), 0 if none or removed.
+  std::vector<int> glpkRow_;
   unsigned id_;
+  std::vector<int> removed_;  // GLPK rows removed since (from index 1, for glp_del_rows)
   Vector x_, ray_;             // an LP's answer and ray, kept to spare allocations
   std::vector<int> others_;
 };
