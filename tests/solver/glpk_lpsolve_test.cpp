@@ -230,6 +230,8 @@ TEST(GlpkLpsolve, GlpkFailureOnFiniteDataIsRetried) {
 
 // A walk's LP of row j is the LP of solve over the other rows present, bit for bit, through
 // removals: rows of zeros, a copy of a row, rows that need scaling, an empty set of others.
+// Every third row tested leaves without an LP (as one a parallel row settles), so that some
+// LPs follow several removals, before and after the row they test.
 TEST(GlpkLpsolve, WalkAnswersAsSolveOnTheOtherRows) {
   auto solver = makeGlpkLpsolve();
   Matrix box;
@@ -255,12 +257,18 @@ TEST(GlpkLpsolve, WalkAnswersAsSolveOnTheOtherRows) {
       Matrix A = w.A;
       Vector b = w.b;
       Index j = 0;
-      while (j < b.size()) {
+      for (int step = 0; j < b.size(); ++step) {
         const RowVector cost = -A.row(j);
         Matrix others(A.rows() - 1, A.cols());
         Vector othersB(b.size() - 1);
         others << A.topRows(j), A.bottomRows(A.rows() - 1 - j);
         othersB << b.head(j), b.tail(b.size() - 1 - j);
+        if (step % 3 == 2) {
+          walk->removeRow(j);
+          A = others;
+          b = othersB;
+          continue;
+        }
         const LpResult want = solver->solve(cost, others, othersB, x0, code);
         const LpResult got = walk->solveWithout(j, cost);
         EXPECT_EQ(got.status, want.status) << w.name << " row " << j << " code " << code;
