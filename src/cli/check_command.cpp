@@ -30,9 +30,9 @@ int runCheck(const CheckOptions& o) {
   CheckRequest request = checkRequest("--samples", o.samples, o.sampling, o.solver);
   if (o.gapwidth) request.gapWidth = gapWidthOption(*o.gapwidth);
   const MldSystem S = io::checkModel(modelRecord(o.model, o.modelVar, o.text), o.model);
-  const PwaSystem P = readingFile(o.pwa, [&] { return io::readPwa(o.pwa, o.pwaVar); });
+  const io::PwaFile file = readingFile(o.pwa, [&] { return io::readPwaFile(o.pwa, o.pwaVar); });
   EmbeddedHost host(std::cout, std::cerr);
-  return runSamplingCheck(host, S, P, resolveBox(P, xmax, umax), request);
+  return runSamplingCheck(host, S, file.P, resolveBox(file.P, xmax, umax, file.about.box), request);
 }
 
 }  // namespace tessela::cli

@@ -110,11 +110,13 @@ std::optional<Vector> boundOption(const std::optional<std::string>& text, const 
 }
 
 Box resolveBox(const PwaSystem& P, const std::optional<Vector>& xmax,
-               const std::optional<Vector>& umax) {
+               const std::optional<Vector>& umax, const std::optional<io::ResultBox>& fileBox) {
   if (!P.dims) throw Error("the PWA system has no dimensions (P.nx ... are empty)");
   const Vector fallback = Vector::Constant(1, defaultBound);
-  // A bound not given comes from the bound rows; without them it is the default, said first.
-  const std::optional<Box> rows = xmax && umax ? std::nullopt : boxFromBoundRows(P);
+  // A bound not given comes from the bound rows, else from the box the file names; without
+  // either it is the default, said first.
+  std::optional<Box> rows = xmax && umax ? std::nullopt : boxFromBoundRows(P);
+  if (!rows && fileBox && !(xmax && umax)) rows = Box{fileBox->lo, fileBox->hi};
   if (!xmax && !umax) {
     if (rows) return *rows;
     std::cerr << "Note: the regions carry no bound rows; using the default box of "
@@ -135,6 +137,14 @@ Box resolveBox(const PwaSystem& P, const std::optional<Vector>& xmax,
     if (!umax) box.lo.tail(nu) = rows->lo.tail(nu), box.hi.tail(nu) = rows->hi.tail(nu);
   }
   return box;
+}
+
+std::vector<std::string> zNames(const std::optional<io::VariableNames>& names) {
+  std::vector<std::string> z;
+  if (!names) return z;
+  z = names->x;
+  z.insert(z.end(), names->u.begin(), names->u.end());
+  return z;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "hostapi/error.h"
 #include "hostapi/host.h"
 #include "io/mat_file.h"
+#include "io/model_files.h"
 #include "model/mld.h"
 #include "model/pwa.h"
 #include "verify/check_report.h"
@@ -53,10 +54,15 @@ void requireOtherFile(const std::string& out, const std::string& option, const s
 // "--xmax" text to numbers; a bad list is a usage error.
 std::optional<Vector> boundOption(const std::optional<std::string>& text, const std::string& option);
 
-// The box of P: the given bounds, the bound rows of the regions for a bound not given, and
-// 10000 for a bound that neither gives, with a note on stderr (before anything is printed).
+// The box of P: the given bounds, for a bound not given the bound rows of the regions, else
+// the box its file names (fileBox), and 10000 for a bound that none of them gives, with a note
+// on stderr (before anything is printed).
 Box resolveBox(const PwaSystem& P, const std::optional<Vector>& xmax,
-               const std::optional<Vector>& umax);
+               const std::optional<Vector>& umax,
+               const std::optional<io::ResultBox>& fileBox = std::nullopt);
+
+// The names of x, then of u, that a file gives; empty when it gives none.
+std::vector<std::string> zNames(const std::optional<io::VariableNames>& names);
 
 struct PlotChoice {
   std::string axes;    // "i,j" or "i,j,k" (1-based or names such as x1,u1); empty for the first two

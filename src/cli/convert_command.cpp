@@ -150,6 +150,12 @@ int runConvert(const ConvertOptions& o) {
   result.LPiter = globalOf(host, "LPiter");
   result.REGiter = globalOf(host, "REGiter");
   const long regions = static_cast<long>(result.P.field("n").scalarValue());
+  // The box the conversion covered, whether or not its rows were appended.
+  const Vector fallback = Vector::Constant(1, defaultBound);
+  const PwaDimensions dims{mld.nx, mld.nxr, mld.nxb, mld.nu, mld.nur, mld.nub};
+  const Box box = o.box ? declaredBox(S, dims) : boxFromBounds(dims, xmax ? *xmax : fallback, umax ? *umax : fallback);
+  result.about.box = io::ResultBox{box.lo, box.hi};
+  result.about.names = io::modelNames(S, mld.nx, mld.nu);
   if (!o.out.empty()) text.show(Progress{"writing", regions, 0, 0, 0});
   if (!o.out.empty()) io::writeResult(o.out, result, version);
   text.finish();
@@ -158,10 +164,6 @@ int runConvert(const ConvertOptions& o) {
   }
   if (o.plot.empty() && !check) return 0;
   const PwaSystem P = pwaFromArray(result.P);
-  // The box the conversion covered, whether or not its rows were appended.
-  const Vector fallback = Vector::Constant(1, defaultBound);
-  const PwaDimensions dims{mld.nx, mld.nxr, mld.nxb, mld.nu, mld.nur, mld.nub};
-  const Box box = o.box ? declaredBox(S, dims) : boxFromBounds(dims, xmax ? *xmax : fallback, umax ? *umax : fallback);
   if (!o.plot.empty()) writePlot(o.plot, P, box, {});
   if (check) return runSamplingCheck(host, mld, P, box, *check);
   return 0;

@@ -17,22 +17,25 @@ CLI::App* addInfoCommand(CLI::App& app, InfoOptions& o) {
 
 // A result file is read as one; a file that holds no PWA system is read as a model.
 int runInfo(const InfoOptions& o) {
-  std::optional<PwaSystem> P;
+  std::optional<io::PwaFile> file;
   std::string pwaFailure;
   try {
-    P = readingFile(o.file, [&] { return io::readPwa(o.file, o.var); });
+    file = readingFile(o.file, [&] { return io::readPwaFile(o.file, o.var); });
   } catch (const Error& e) {
     pwaFailure = e.what();
   }
-  if (P) {
+  if (file) {
     EmbeddedHost host(std::cout, std::cerr);
     Context ctx(host);
-    std::cout << o.file << ": " << pwaSummary(ctx, *P);
+    std::optional<Box> box;
+    if (file->about.box) box = Box{file->about.box->lo, file->about.box->hi};
+    std::cout << o.file << ": " << pwaSummary(ctx, file->P, zNames(file->about.names), box);
     return 0;
   }
   try {
-    const MldSystem S = readingFile(o.file, [&] { return io::readModel(o.file, o.var); });
-    std::cout << o.file << ": " << mldSummary(S);
+    const Array record = readingFile(o.file, [&] { return io::readModelRecord(o.file, o.var); });
+    const MldSystem S = io::checkModel(record, o.file);
+    std::cout << o.file << ": " << mldSummary(S, zNames(io::modelNames(record, S.nx, S.nu)));
     return 0;
   } catch (const Error& e) {
     if (pwaFailure == e.what()) throw;

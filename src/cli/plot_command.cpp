@@ -27,8 +27,8 @@ int runPlot(const PlotOptions& o) {
   io::requireReplaceable(o.out);
   const std::optional<Vector> xmax = boundOption(o.xmax, "--xmax");
   const std::optional<Vector> umax = boundOption(o.umax, "--umax");
-  const PwaSystem P = readingFile(o.pwa, [&] { return io::readPwa(o.pwa, o.var); });
-  writePlot(o.out, P, resolveBox(P, xmax, umax), {o.axes, o.at, o.slices});
+  const io::PwaFile file = readingFile(o.pwa, [&] { return io::readPwaFile(o.pwa, o.var); });
+  writePlot(o.out, file.P, resolveBox(file.P, xmax, umax, file.about.box), {o.axes, o.at, o.slices});
   return 0;
 }
 

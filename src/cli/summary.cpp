@@ -12,10 +12,11 @@ namespace tessela::cli {
 
 namespace {
 
-// "x1 ... x3 real, x4 binary": the variables of one kind, named.
-std::string kinds(const char* letter, int real, int binary) {
+// "x1 ... x3 real, x4 binary": the variables of one kind, named; `names` are those of the kind.
+std::string kinds(const std::vector<std::string>& names, int real, int binary) {
   const auto range = [&](int from, int to) {
-    const std::string a = letter + std::to_string(from), b = letter + std::to_string(to);
+    const std::string& a = names[static_cast<std::size_t>(from - 1)];
+    const std::string& b = names[static_cast<std::size_t>(to - 1)];
     return from == to ? a : from + 1 == to ? a + ", " + b : a + " ... " + b;
   };
   std::string s;
@@ -24,9 +25,10 @@ std::string kinds(const char* letter, int real, int binary) {
   return s.empty() ? "none" : s;
 }
 
-std::string sizes(int nx, int nxr, int nxb, int nu, int nur, int nub) {
-  return format("  state x: nx = %d (%s); input u: nu = %d (%s)\n", nx, kinds("x", nxr, nxb).c_str(),
-                nu, kinds("u", nur, nub).c_str());
+std::string sizes(int nx, int nxr, int nxb, int nu, int nur, int nub, const std::vector<std::string>& names) {
+  const auto x = names.begin(), u = names.begin() + nx;
+  return format("  state x: nx = %d (%s); input u: nu = %d (%s)\n", nx,
+                kinds({x, u}, nxr, nxb).c_str(), nu, kinds({u, names.end()}, nur, nub).c_str());
 }
 
 // The Chebyshev radius of the region in its real coordinates, the binary ones held at the values
@@ -44,9 +46,14 @@ double realRadius(Context& ctx, const PwaRegion& r, const PwaDimensions& d) {
 
 }  // namespace
 
-std::string pwaSummary(Context& ctx, const PwaSystem& P) {
+std::string pwaSummary(Context& ctx, const PwaSystem& P, const std::vector<std::string>& given,
+                       const std::optional<Box>& conversionBox) {
   if (!P.dims) throw Error("the PWA system has no dimensions (P.nx ... are empty)");
   const PwaDimensions& d = *P.dims;
+  const std::vector<std::string> names = given.empty() ? variableNames(d) : given;
+  if (static_cast<int>(names.size()) != d.nx + d.nu)
+    throw Error("the summary needs nx + nu = " + std::to_string(d.nx + d.nu) + " names, not " +
+                std::to_string(names.size()));
   std::ostringstream os;
   const std::vector<int> cls = dynamicsClasses(P);
   std::set<std::vector<double>> modes;
@@ -56,14 +63,14 @@ std::string pwaSummary(Context& ctx, const PwaSystem& P) {
   const int classes = cls.empty() ? 0 : *std::max_element(cls.begin(), cls.end()) + 1;
   os << "PWA system: " << P.n() << (P.n() == 1 ? " region, " : " regions, ") << classes << " distinct dynamics, "
      << modes.size() << (modes.size() == 1 ? " mode\n" : " modes\n")
-     << sizes(d.nx, d.nxr, d.nxb, d.nu, d.nur, d.nub);
-  const std::vector<std::string> names = variableNames(d);
-  if (const auto box = boxFromBoundRows(P)) {
+     << sizes(d.nx, d.nxr, d.nxb, d.nu, d.nur, d.nub, names);
+  const std::optional<Box> rows = boxFromBoundRows(P);
+  if (const std::optional<Box> box = rows ? rows : conversionBox) {
     os << "  box:";
     for (std::size_t k = 0; k < names.size(); ++k)
       os << (k ? "," : "") << " " << names[k] << " in [" << format("%g", box->lo(static_cast<Index>(k))) << ", "
          << format("%g", box->hi(static_cast<Index>(k))) << "]";
-    os << "\n";
+    os << (rows ? "\n" : " (of the conversion; the regions carry no bound rows)\n");
   } else {
     os << "  box: unknown (the regions carry no bound rows)\n";
   }
@@ -85,11 +92,16 @@ std::string pwaSummary(Context& ctx, const PwaSystem& P) {
   return os.str();
 }
 
-std::string mldSummary(const MldSystem& S) {
+std::string mldSummary(const MldSystem& S, const std::vector<std::string>& given) {
+  const std::vector<std::string> names =
+      given.empty() ? variableNames({S.nx, S.nxr, S.nxb, S.nu, S.nur, S.nub}) : given;
+  if (static_cast<int>(names.size()) != S.nx + S.nu)
+    throw Error("the summary needs nx + nu = " + std::to_string(S.nx + S.nu) + " names, not " +
+                std::to_string(names.size()));
   std::ostringstream os;
   os << "MLD model: nd = " << S.nd << " binary and nz = " << S.nz << " real auxiliary variables, ne = " << S.ne
      << (S.ne == 1 ? " inequality row\n" : " inequality rows\n")
-     << sizes(S.nx, S.nxr, S.nxb, S.nu, S.nur, S.nub);
+     << sizes(S.nx, S.nxr, S.nxb, S.nu, S.nur, S.nub, names);
   return os.str();
 }
 

@@ -209,10 +209,11 @@ inline constexpr std::array<std::string_view, 17> pwaFields = {
 inline constexpr std::array<std::string_view, 18> mldFields = {
     "nx", "nxr", "nxb", "nu", "nur", "nub", "nd", "nz", "ne",
     "A", "B1", "B2", "B3", "E1", "E2", "E3", "E4", "E5"};
-// The declared bounds a model may carry beside them, which options.box = "model" reads.
-inline constexpr std::array<std::string_view, 22> modelFileFields = {
+// The declared bounds a model may carry beside them, which options.box = "model" reads, and
+// the names of its variables, which the result files and plots take over.
+inline constexpr std::array<std::string_view, 23> modelFileFields = {
     "nx", "nxr", "nxb", "nu", "nur", "nub", "nd", "nz", "ne", "A", "B1",
-    "B2", "B3", "E1", "E2", "E3", "E4", "E5", "xl", "xu", "ul", "uu"};
+    "B2", "B3", "E1", "E2", "E3", "E4", "E5", "xl", "xu", "ul", "uu", "names"};
 inline constexpr std::string_view solverMatlab = "matlab";
 inline constexpr std::string_view solverNag = "nag";
 inline constexpr std::string_view solverCplex = "cplex";

@@ -10,7 +10,8 @@ PwaSystem readPwa(const std::string& path, const std::string& var) { return io::
 
 void writePwa(const std::string& path, const PwaSystem& P) {
   io::checkPwaOfFile(P, path);
-  io::writeVariables(path, {{"P", pwaToArray(P)}});
+  const io::ResultDescription about;
+  io::writeVariables(path, {{"P", pwaToArray(P)}}, io::MatVersion::v7, &about);
 }
 
 }  // namespace tessela

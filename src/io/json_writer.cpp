@@ -100,14 +100,27 @@ void emit(const Array& a, int indent, const std::string& where, Sink& out) {
 
 void writeJsonVariables(std::ostream& out,
                         const std::vector<std::pair<std::string, Array>>& vars) {
+  writeJsonVariables(out, Json::object(), vars);
+}
+
+void writeJsonVariables(std::ostream& out, const Json& head,
+                        const std::vector<std::pair<std::string, Array>>& vars) {
   Sink sink(out);
-  if (vars.empty()) {
+  if (vars.empty() && head.empty()) {
     sink.text() += "{}\n";
     return;
   }
-  emitObject(vars.size(), 0, sink, [&](std::size_t k) {
-    sink.text() += Json(vars[k].first).dump() + ": ";
-    emit(vars[k].second, 2, vars[k].first, sink);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : head.items()) keys.push_back(key);
+  emitObject(keys.size() + vars.size(), 0, sink, [&](std::size_t k) {
+    if (k < keys.size()) {
+      sink.text() += Json(keys[k]).dump() + ": ";
+      appendJson(head.at(keys[k]), 2, sink.text());
+      return;
+    }
+    const auto& [name, value] = vars[k - keys.size()];
+    sink.text() += Json(name).dump() + ": ";
+    emit(value, 2, name, sink);
   });
   sink.text() += "\n";
 }

@@ -2,6 +2,7 @@
 // ever held: the text is the one formatJson gives for the object of the variables' JSON forms.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -14,6 +15,9 @@ namespace tessela::io {
 // Writes {"name": value, ...} (names distinct) to `out`, ending with a newline. A value with
 // no JSON form raises arrayToJson's error part-way; requireJsonForm finds it beforehand.
 void writeJsonVariables(std::ostream& out,
+                        const std::vector<std::pair<std::string, Array>>& vars);
+// The same with the members of the object `head` first, laid out as formatJson lays them out.
+void writeJsonVariables(std::ostream& out, const nlohmann::ordered_json& head,
                         const std::vector<std::pair<std::string, Array>>& vars);
 
 }  // namespace tessela::io

@@ -3,7 +3,9 @@
 // names the file, the field and the problem.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "hostapi/array.h"
 #include "io/mat_file.h"
@@ -23,11 +25,43 @@ MldSystem readModel(const std::string& path, const std::string& var = "");
 // Checks a record read from `path`; errors name the file, the field and the problem.
 MldSystem checkModel(const Array& S, const std::string& path);
 
+// What a JSON result file tells of itself besides P, when it is known: the box lo <= [x; u] <= hi
+// the regions cover (binary components [-0.1, 1.1], as in the bound rows) and the names of the
+// variables. MAT-files carry neither.
+struct ResultBox {
+  Vector lo, hi;
+};
+struct VariableNames {
+  std::vector<std::string> x, u;
+};
+struct ResultDescription {
+  std::optional<ResultBox> box;
+  std::optional<VariableNames> names;
+};
+
+// The "format" a JSON result file names and the newest "version" of its layout this code
+// reads and writes; a file without either is read as this version.
+inline constexpr const char* resultFormat = "tessela-pwa";
+inline constexpr int resultVersion = 1;
+
+// The names a model record carries (S.names.x and S.names.u, cell rows of nx and nu texts, as
+// a compiled model has them); nullopt when it carries none or they do not fit nx and nu.
+std::optional<VariableNames> modelNames(const Array& S, int nx, int nu);
+
 // The PWA record of a result file: the field or variable `var`, else `P`, else (JSON) the
 // top-level object itself or (MAT) the only struct in the file.
 Array readPwaRecord(const std::string& path, const std::string& var = "");
 // The same record, typed and checked against its dimensions (checkPwa).
 PwaSystem readPwa(const std::string& path, const std::string& var = "");
+
+// The PWA system of a result file with what the file says of it besides. A "format" other than
+// resultFormat or a "version" above resultVersion is refused, as is a box or a list of names that
+// does not fit P's dimensions.
+struct PwaFile {
+  PwaSystem P;
+  ResultDescription about;
+};
+PwaFile readPwaFile(const std::string& path, const std::string& var = "");
 
 // Refuses P as readPwa refuses it from the file `path` (errors start with the path): writers
 // check with it so that nothing is written that would not read back.
@@ -37,16 +71,19 @@ void checkPwaOfFile(const PwaSystem& P, const std::string& path);
 struct ConversionResult {
   Array P;
   Array MILPiter, LPiter, REGiter;
+  ResultDescription about;  // written to JSON files only
 };
 
 // Writes `P` and the counters (MAT: variables P, MILPiter, LPiter, REGiter; JSON: an object
-// with these four fields). An existing file is replaced only by a complete one.
+// with "format", "version", "writer", the box and names when known, then these four fields).
+// An existing file is replaced only by a complete one.
 void writeResult(const std::string& path, const ConversionResult& result,
                  MatVersion version = MatVersion::v7);
 
-// Writes the named values the same way (MAT: one variable each; JSON: one field each).
+// Writes the named values the same way (MAT: one variable each; JSON: one field each, after
+// the fields that describe a result file when `about` is given: then vars must hold "P").
 void writeVariables(const std::string& path, const std::vector<std::pair<std::string, Array>>& vars,
-                    MatVersion version = MatVersion::v7);
+                    MatVersion version = MatVersion::v7, const ResultDescription* about = nullptr);
 
 // Writes an MLD record as a model file that readModelRecord reads back: JSON, the record
 // itself; MAT, the variable S. An existing file is replaced only by a complete one.

@@ -27,7 +27,7 @@ class CheckTest : public CliTest {
     ASSERT_EQ(run("convert " + model + " --xmax 10 --umax 1 -o good.json").status, 0);
   }
   void writePwa(const std::string& name, const PwaSystem& P) const {
-    writeResult(path(name), {pwaToArray(P), Array(), Array(), Array()});
+    writeResult(path(name), {pwaToArray(P), Array(), Array(), Array(), {}});
   }
 };
 

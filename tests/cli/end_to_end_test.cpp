@@ -416,13 +416,19 @@ TEST_F(CliTest, PlotCountsTheRegionsNotInTheSlice) {
   EXPECT_EQ(many.out, "Wrote many.svg: 1 of 4096 regions drawn (4095 not in the slice: 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, ...)\n") << many.err;
 }
 
-TEST_F(CliTest, PlotOfAResultWithoutBoundRowsNeedsOrAssumesTheBox) {
-  ASSERT_EQ(run("convert '" + example("two_mode_rotation.json") + "' --xmax 10 --umax 1 --no-bounds -o p.json").status, 0);
-  const RunResult assumed = run("plot p.json -o a.svg");
+// A JSON result names the box of its conversion; a MAT result without bound rows does not.
+TEST_F(CliTest, PlotOfAResultWithoutBoundRowsTakesTheBoxOfItsFileOrAssumesOne) {
+  for (const char* out : {"p.json", "p.mat"})
+    ASSERT_EQ(run("convert '" + example("two_mode_rotation.json") + "' --xmax 10 --umax 1 --no-bounds -o " + out).status, 0);
+  const RunResult known = run("plot p.json -o k.svg");
+  EXPECT_EQ(known.status, 0);
+  EXPECT_EQ(known.err, "");
+  EXPECT_TRUE(contains(slurp(path("k.svg")), ">-10<"));
+  const RunResult assumed = run("plot p.mat -o a.svg");
   EXPECT_EQ(assumed.status, 0);
   EXPECT_TRUE(contains(assumed.err, "no bound rows"));
   EXPECT_TRUE(contains(slurp(path("a.svg")), ">10000<"));
-  const RunResult given = run("plot p.json -o b.svg --xmax 10 --umax 1");
+  const RunResult given = run("plot p.mat -o b.svg --xmax 10 --umax 1");
   EXPECT_EQ(given.status, 0);
   EXPECT_EQ(given.err, "");
   EXPECT_TRUE(contains(slurp(path("b.svg")), ">-10<"));

@@ -163,7 +163,7 @@ ConversionResult sampleResult() {
   R.logic = Matrix::Constant(1, 1, 1);
   P.regions = {R, R};
   P.dims = PwaDimensions{1, 1, 0, 1, 1, 0};
-  return {pwaToArray(P), Array::scalar(3), Array::scalar(17), Array::scalar(3)};
+  return {pwaToArray(P), Array::scalar(3), Array::scalar(17), Array::scalar(3), {}};
 }
 
 TEST_F(ModelFilesTest, ResultRoundTripsThroughBothFormats) {
@@ -180,7 +180,9 @@ TEST_F(ModelFilesTest, ResultRoundTripsThroughBothFormats) {
   const auto j = parseJson(readTextFile(path("out.json")), "out.json");
   std::vector<std::string> keys;
   for (const auto& [k, v] : j.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"P", "MILPiter", "LPiter", "REGiter"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"format", "version", "writer", "P", "MILPiter", "LPiter", "REGiter"}));
+  EXPECT_EQ(j.at("format"), "tessela-pwa");
+  EXPECT_EQ(j.at("version"), 1);
   EXPECT_EQ(j.at("LPiter"), 17);
   EXPECT_TRUE(readMatVariable(path("out.mat"), "LPiter") == Array::scalar(17));
 }
@@ -208,6 +210,122 @@ TEST_F(ModelFilesTest, PwaFileMayBeTheBareRecord) {
   const auto j = parseJson(readTextFile(path("full.json")), "full.json");
   const std::string bare = write("bare.json", j.at("P").dump());
   EXPECT_EQ(readPwa(bare).n(), 2);
+}
+
+TEST_F(ModelFilesTest, ResultFileCarriesItsBoxAndNamesAndReadsThemBack) {
+  ConversionResult r = sampleResult();
+  Vector lo(2), hi(2);
+  lo << -10, -1;
+  hi << 10, 0.5;
+  r.about.box = ResultBox{lo, hi};
+  r.about.names = VariableNames{{"level"}, {"flow"}};
+  writeResult(path("out.json"), r);
+  const auto j = parseJson(readTextFile(path("out.json")), "out.json");
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : j.items()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"format", "version", "writer", "box", "names", "P",
+                                            "MILPiter", "LPiter", "REGiter"}));
+  EXPECT_EQ(j.at("box").dump(), R"({"xmin":[-10],"xmax":[10],"umin":[-1],"umax":[0.5]})");
+  EXPECT_EQ(j.at("names").dump(), R"({"x":["level"],"u":["flow"]})");
+  const PwaFile file = readPwaFile(path("out.json"));
+  EXPECT_EQ(file.P.n(), 2);
+  ASSERT_TRUE(file.about.box && file.about.names);
+  EXPECT_EQ(file.about.box->lo, lo);
+  EXPECT_EQ(file.about.box->hi, hi);
+  EXPECT_EQ(file.about.names->x, std::vector<std::string>{"level"});
+  EXPECT_EQ(file.about.names->u, std::vector<std::string>{"flow"});
+
+  // MAT-files hold P and the counters only.
+  writeResult(path("out.mat"), r);
+  EXPECT_EQ(listMatVariables(path("out.mat")).size(), 4u);
+  EXPECT_FALSE(readPwaFile(path("out.mat")).about.box);
+
+  // What does not fit P is not written.
+  ConversionResult wrong = r;
+  wrong.about.names = VariableNames{{"a", "b"}, {"flow"}};
+  EXPECT_NE(errorOf([&] { writeResult(path("bad.json"), wrong); }).find("bad.json: the names must be nx = 1 of x"),
+            std::string::npos);
+  wrong = r;
+  wrong.about.box = ResultBox{hi, lo};
+  EXPECT_NE(errorOf([&] { writeResult(path("bad.json"), wrong); }).find("bad.json: the box must have finite bounds"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(path("bad.json")));
+}
+
+// Files of other formats, of newer versions and with a box or names that do not fit P are
+// refused by name; files written before the format had a name are read as they are.
+TEST_F(ModelFilesTest, ResultFileFormatAndVersionAreChecked) {
+  writeResult(path("full.json"), sampleResult());
+  const auto full = parseJson(readTextFile(path("full.json")), "full.json");
+  const auto with = [&](const char* key, const nlohmann::ordered_json& value) {
+    nlohmann::ordered_json j = full;
+    if (value.is_discarded())
+      j.erase(key);
+    else
+      j[key] = value;
+    return j.dump();
+  };
+  const auto discard = nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* error;  // empty: the file reads
+  };
+  const std::vector<Case> cases = {
+      {"old.json", R"({"P": )" + full.at("P").dump() + R"(, "MILPiter": 3, "LPiter": 17, "REGiter": 3})", ""},
+      {"noversion.json", with("version", discard), ""},
+      {"noformat.json", with("format", discard), ""},
+      {"other.json", with("format", "tessela-mld"),
+       R"(other.json: the file is of the format "tessela-mld", not "tessela-pwa")"},
+      {"number.json", with("format", 1), R"(number.json: "format" must be the text "tessela-pwa", not the number 1)"},
+      {"newer.json", with("version", 2),
+       R"(newer.json: the file is of version 2 of the "tessela-pwa" format; this tessela reads versions up to 1)"},
+      {"text.json", with("version", "1.0"), R"(text.json: "version" must be a whole number from 1, not the text "1.0")"},
+      {"zero.json", with("version", 0), R"(zero.json: "version" must be a whole number from 1, not the number 0)"},
+      {"box.json", with("box", {{"xmin", {-1, -2}}, {"xmax", {1}}, {"umin", {-1}}, {"umax", {1}}}),
+       R"(box.json: "box": "xmin" must be an array of 1 number)"},
+      {"boxkey.json", with("box", {{"xmin", {-1}}, {"xmax", {1}}, {"umin", {-1}}}),
+       R"(boxkey.json: "box" must be an object with the member "umax")"},
+      {"order.json", with("box", {{"xmin", {1}}, {"xmax", {-1}}, {"umin", {-1}}, {"umax", {1}}}),
+       R"(order.json: "box": a lower bound (xmin, umin) is above its upper bound)"},
+      {"names.json", with("names", {{"x", {"a"}}, {"u", {1}}}), R"(names.json: "names": "u" must be an array of 1 text)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = write(c.name, c.text);
+    if (*c.error == '\0') {
+      EXPECT_EQ(readPwa(file).n(), 2);
+    } else {
+      EXPECT_EQ(errorOf([&] { readPwaFile(file); }).find(c.error), dir.string().size() + 1) << errorOf([&] { readPwaFile(file); });
+    }
+  }
+  // A result file given as a model says what it holds.
+  EXPECT_NE(errorOf([&] { readModel(path("full.json")); }).find("holds a PWA system (format \"tessela-pwa\"), not an MLD model"),
+            std::string::npos);
+}
+
+TEST(ModelNames, AreTakenOnlyWhenTheyFitTheModel) {
+  const auto texts = [](std::vector<std::string> names) {
+    std::vector<Array> cells;
+    for (const std::string& n : names) cells.push_back(Array::text(n));
+    return Array::cellRow(std::move(cells));
+  };
+  const auto model = [&](const Array& x, const Array& u) {
+    Array names = Array::record();
+    names.setField("x", x);
+    names.setField("u", u);
+    Array S = Array::record();
+    S.setField("names", names);
+    return S;
+  };
+  const auto got = modelNames(model(texts({"h", "valve"}), Array()), 2, 0);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->x, (std::vector<std::string>{"h", "valve"}));
+  EXPECT_TRUE(got->u.empty());
+  EXPECT_FALSE(modelNames(model(texts({"h"}), Array()), 2, 0));           // too few
+  EXPECT_FALSE(modelNames(model(texts({"h", "v"}), texts({})), 2, 1));     // no u names
+  EXPECT_FALSE(modelNames(model(Array::scalar(1), Array()), 1, 0));       // not texts
+  EXPECT_FALSE(modelNames(Array::record(), 1, 0));                        // none at all
 }
 
 }  // namespace
