@@ -151,7 +151,8 @@ namespace {
 
 // The coordinates of z on the axes: by default the first two real ones (binary ones only when
 // fewer than two are real); `--axes` may name two, or three for slices of the third.
-std::vector<int> plotAxes(const PwaDimensions& d, const std::string& given) {
+std::vector<int> plotAxes(const PwaDimensions& d, const std::string& given,
+                          const std::vector<std::string>& names) {
   const int N = d.nx + d.nu;
   if (given.empty()) {
     std::vector<int> order;
@@ -170,7 +171,9 @@ std::vector<int> plotAxes(const PwaDimensions& d, const std::string& given) {
                                                             : "one coordinate"));
   std::vector<int> axes;
   for (const std::string& item : items) {
-    const auto axis = parseAxis(item, d);
+    auto axis = parseAxis(item, d);
+    const auto named = std::find(names.begin(), names.end(), item);
+    if (!axis && named != names.end()) axis = static_cast<int>(named - names.begin());
     if (!axis)
       throw UsageError("--axes: '" + item + "' is not a coordinate (1 to " + std::to_string(N) +
                        " or a name x1 ... u" + std::to_string(d.nu) + ")");
@@ -244,7 +247,9 @@ void writePlot(const std::string& path, const PwaSystem& P, const Box& box, cons
   const PwaDimensions& d = *P.dims;
   const int N = d.nx + d.nu;
   if (N < 1) throw Error("the system has no state and no input to plot");
-  const std::vector<int> axes = plotAxes(d, choice.axes);
+  const std::vector<std::string> labels =
+      static_cast<int>(choice.names.size()) == N ? choice.names : variableNames(d);
+  const std::vector<int> axes = plotAxes(d, choice.axes, labels);
   int slices = 0;
   if (!choice.slices.empty()) {
     if (axes.size() != 3) throw UsageError("--slices: give three coordinates with --axes, e.g. --axes 1,2,3");
@@ -258,6 +263,7 @@ void writePlot(const std::string& path, const PwaSystem& P, const Box& box, cons
   req.axisP = axes[0];
   req.axisQ = axes.size() >= 2 ? axes[1] : -1;
   req.box = box;
+  req.names = labels;
   if (!choice.at.empty()) {
     req.at = slicePoint(d, axes, choice.at);
   } else {
@@ -273,7 +279,13 @@ void writePlot(const std::string& path, const PwaSystem& P, const Box& box, cons
     svg = std::move(plot.svg);
   } else {
     // Slices of the third axis side by side, each a plot of the first two.
-    const std::vector<std::string> names = variableNames(d);
+    // The page title is SVG text.
+    std::vector<std::string> names;
+    for (const std::string& label : labels) {
+      std::string text;
+      for (char c : label) text += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+      names.push_back(text);
+    }
     std::vector<std::string> panels;
     std::vector<bool> seen(P.regions.size(), false);
     const std::vector<double> values = sliceValues(P, axes, req.at, box, slices ? slices : 4);

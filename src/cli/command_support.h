@@ -68,6 +68,7 @@ struct PlotChoice {
   std::string axes;    // "i,j" or "i,j,k" (1-based or names such as x1,u1); empty for the first two
   std::string at;      // values of the other coordinates, in order; empty for the default slice
   std::string slices;  // with three axes: how many slices of the third (empty for 4)
+  std::vector<std::string> names;  // of x, then u, that label the axes; empty for x1 ... u1 ...
 };
 
 // Draws P into the SVG file `path` (replaced only by a complete file) and prints one line

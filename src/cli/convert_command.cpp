@@ -164,7 +164,7 @@ int runConvert(const ConvertOptions& o) {
   }
   if (o.plot.empty() && !check) return 0;
   const PwaSystem P = pwaFromArray(result.P);
-  if (!o.plot.empty()) writePlot(o.plot, P, box, {});
+  if (!o.plot.empty()) writePlot(o.plot, P, box, {"", "", "", zNames(result.about.names)});
   if (check) return runSamplingCheck(host, mld, P, box, *check);
   return 0;
 }

@@ -28,7 +28,7 @@ int runPlot(const PlotOptions& o) {
   const std::optional<Vector> xmax = boundOption(o.xmax, "--xmax");
   const std::optional<Vector> umax = boundOption(o.umax, "--umax");
   const io::PwaFile file = readingFile(o.pwa, [&] { return io::readPwaFile(o.pwa, o.var); });
-  writePlot(o.out, file.P, resolveBox(file.P, xmax, umax, file.about.box), {o.axes, o.at, o.slices});
+  writePlot(o.out, file.P, resolveBox(file.P, xmax, umax, file.about.box), {o.axes, o.at, o.slices, zNames(file.about.names)});
   return 0;
 }
 

@@ -188,7 +188,9 @@ std::vector<double> axisTicks(const AxisPlan& a) {
 
 PlotResult plotPartition(const PwaSystem& P, const PlotRequest& req) {
   if (!P.dims) throw Error("the PWA system has no dimensions (P.nx ... are empty)");
-  const std::vector<std::string> names = variableNames(*P.dims);
+  std::vector<std::string> names = variableNames(*P.dims);
+  if (req.names.size() == names.size())
+    names = req.names;
   const int N = static_cast<int>(names.size());
   const AxisPlan ap = axisPlan(*P.dims, req.axisP, req.box);
   const AxisPlan aq = axisPlan(*P.dims, req.axisQ, req.box);
@@ -262,10 +264,10 @@ PlotResult plotPartition(const PwaSystem& P, const PlotRequest& req) {
           << "\" text-anchor=\"end\">" << label(t) << "</text>\n";
     }
   svg << "  <text class=\"axis\" x=\"" << left + plotSize / 2 << "\" y=\"" << top + plotSize + 45
-      << "\" text-anchor=\"middle\" font-size=\"15\">" << names[req.axisP] << "</text>\n";
+      << "\" text-anchor=\"middle\" font-size=\"15\">" << escape(names[req.axisP]) << "</text>\n";
   if (req.axisQ >= 0)
     svg << "  <text class=\"axis\" x=\"22\" y=\"" << top + plotSize / 2 << "\" text-anchor=\"middle\" "
-        << "font-size=\"15\" transform=\"rotate(-90 22 " << top + plotSize / 2 << ")\">" << names[req.axisQ]
+        << "font-size=\"15\" transform=\"rotate(-90 22 " << top + plotSize / 2 << ")\">" << escape(names[req.axisQ])
         << "</text>\n";
 
   // Legend: the dynamics classes of the drawn regions, each with the regions drawn; what does

@@ -16,6 +16,7 @@ struct PlotRequest {
   int axisQ = 1;   // on the vertical axis; -1 when z has one coordinate only
   Vector at;       // the point whose other coordinates fix the slice
   Box box;
+  std::vector<std::string> names;  // of the coordinates of z, for the labels; empty: x1 ... u1 ...
 };
 
 struct PlotResult {

@@ -51,7 +51,7 @@ TEST_F(CliTest, TheDefaultSliceShowsARegionWhereTheSliceThroughZeroShowsNone) {
   EXPECT_EQ(atZero.out, "Wrote zero.svg: 0 of 3 regions drawn (not in the slice: 1, 2, 3)\n");
   const RunResult found = run("plot P.json -o found.svg");
   EXPECT_EQ(found.out, "Wrote found.svg: 1 of 3 regions drawn (not in the slice: 2, 3)\n");
-  EXPECT_TRUE(contains(slurp(path("found.svg")), "at u2 = 1, u3 = 0, u4 = 0"));
+  EXPECT_TRUE(contains(slurp(path("found.svg")), "at g1 = 1, g2 = 0, g3 = 0"));  // the model's names
 }
 
 TEST_F(CliTest, ParametersFromTheCommandLine) {

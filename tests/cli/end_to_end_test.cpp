@@ -434,5 +434,17 @@ TEST_F(CliTest, PlotOfAResultWithoutBoundRowsTakesTheBoxOfItsFileOrAssumesOne) {
   EXPECT_TRUE(contains(slurp(path("b.svg")), ">-10<"));
 }
 
+// The names of a compiled model label the plots of its result, and --axes takes them.
+TEST_F(CliTest, PlotsOfACompiledModelAreLabelledWithItsNames) {
+  ASSERT_EQ(run("convert '" + example("tank_overflow.hys") + "' --box model -q -o t.json --plot t.svg").status, 0);
+  EXPECT_TRUE(contains(slurp(path("t.svg")), "PWA regions over (h, Q)"));
+  const RunResult named = run("plot t.json --axes h,valve -o v.svg");
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_TRUE(contains(slurp(path("v.svg")), "PWA regions over (h, valve)"));
+  EXPECT_TRUE(contains(slurp(path("v.svg")), "at Q = 0"));
+  EXPECT_EQ(run("plot t.json --axes x1,u2 -o w.svg").status, 0);
+  EXPECT_EQ(run("plot t.json --axes h,level -o w.svg").status, 2);
+}
+
 }  // namespace
 }  // namespace tessela::cli

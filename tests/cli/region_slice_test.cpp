@@ -166,6 +166,16 @@ TEST(PlotPartition, DrawsEachRegionMeetingTheSliceWithItsLabel) {
   EXPECT_NE(r.svg.find(">2 of 2 regions in this slice</text>"), std::string::npos);
   req.at(2) = 100;  // outside the bound rows of u1
   EXPECT_EQ(plotPartition(P, req).missing, (std::vector<int>{1, 2}));
+
+  // The model's names label the axes and the slice, as SVG text.
+  req.at(2) = 0;
+  req.names = {"h", "T<1>", "q&r"};
+  const std::string named = plotPartition(P, req).svg;
+  EXPECT_NE(named.find(">h</text>"), std::string::npos);
+  EXPECT_NE(named.find(">T&lt;1&gt;</text>"), std::string::npos);
+  EXPECT_NE(named.find("PWA regions over (h, T&lt;1&gt;)"), std::string::npos);
+  EXPECT_NE(named.find("at q&amp;r = 0"), std::string::npos);
+  EXPECT_EQ(named.find(">x1</text>"), std::string::npos);
 }
 
 // Regions over x1 in [-1, 1] and a binary x2: region k holds x2 = k % 2 and has dynamics f = k
