@@ -73,13 +73,33 @@ py::dict convert(const py::dict& S, const py::object& xmax, const py::object& um
   return d;
 }
 
-// The result file of the tool: P and, for a converted system, its counters.
+// The names of x and u as Python holds them, {"x": [...], "u": [...]}, and back.
+py::object namesToPython(const std::optional<io::VariableNames>& names) {
+  if (!names) return py::none();
+  py::dict d;
+  d["x"] = names->x, d["u"] = names->u;
+  return d;
+}
+
+std::optional<io::VariableNames> namesFromPython(const py::object& names) {
+  if (names.is_none()) return std::nullopt;
+  const py::dict d = names.cast<py::dict>();
+  return io::VariableNames{d["x"].cast<std::vector<std::string>>(), d["u"].cast<std::vector<std::string>>()};
+}
+
+// The result file of the tool: P and, for a converted system, its counters; box (lo, hi) and
+// names when they are known.
 void writeFile(const std::string& path, const py::dict& P, const py::object& counters,
-               const std::string& matVersion) {
+               const std::string& matVersion, const py::object& box, const py::object& names) {
   const PwaSystem typed = pwaFromDict(P);
   io::checkPwaOfFile(typed, path);
   io::ConversionResult result;
   result.P = pwaToArray(typed);
+  if (!box.is_none()) {
+    const auto b = box.cast<std::pair<Vector, Vector>>();
+    result.about.box = io::ResultBox{b.first, b.second};
+  }
+  result.about.names = namesFromPython(names);
   if (!counters.is_none()) {
     const auto c = counters.cast<std::array<double, 3>>();
     result.MILPiter = Array::scalar(c[0]);
@@ -263,7 +283,17 @@ PYBIND11_MODULE(_tessela, m) {
     return mldToDict(io::readModel(path, var));
   });
   m.def("read_pwa", [](const std::string& path, const std::string& var) {
-    return pwaToDict(io::readPwa(path, var));
+    io::PwaFile file = io::readPwaFile(path, var);
+    py::dict d = pwaToDict(file.P);
+    d["file_box"] = file.about.box ? py::object(py::make_tuple(file.about.box->lo, file.about.box->hi))
+                                   : py::object(py::none());
+    d["names"] = namesToPython(file.about.names);
+    return d;
+  });
+  m.def("model_names", [](const std::string& path, const std::string& var) {
+    const Array S = io::readModelRecord(path, var);
+    const MldSystem typed = io::checkModel(S, path);
+    return namesToPython(io::modelNames(S, typed.nx, typed.nu));
   });
   m.def("write", &writeFile);
   m.def("compile_hysdel", &compileHysdelDict);
@@ -274,12 +304,17 @@ PYBIND11_MODULE(_tessela, m) {
   m.def("slice_region", &sliceRegion);
   m.def("slice_solid", &sliceSolid);
   m.def("default_slice", &defaultSlice);
-  m.def("pwa_summary", [](const py::dict& P) {
+  m.def("pwa_summary", [](const py::dict& P, const std::vector<std::string>& names, const py::object& box) {
     const PwaSystem pwa = pwaFromDict(P);
+    std::optional<cli::Box> conversionBox;
+    if (!box.is_none()) {
+      const auto b = box.cast<std::pair<Vector, Vector>>();
+      conversionBox = cli::Box{b.first, b.second};
+    }
     std::ostringstream unused;
     EmbeddedHost host(unused);
     Context ctx(host);
-    return cli::pwaSummary(ctx, pwa);
+    return cli::pwaSummary(ctx, pwa, names, conversionBox);
   });
   m.def("mld_summary", [](const py::dict& S) { return cli::mldSummary(mldFromArray(toArray(S, "S"))); });
   m.def("version", [] { return std::string(TESSELA_VERSION); });

@@ -51,7 +51,10 @@ def test_json_file_reads_back_in_json(P, tmp_path):
     path = tmp_path / "P.json"
     tessela.write(P, path)
     result = json.loads(path.read_text())
-    assert list(result) == ["P", "MILPiter", "LPiter", "REGiter"]
+    assert list(result) == ["format", "version", "writer", "box", "P", "MILPiter", "LPiter", "REGiter"]
+    assert (result["format"], result["version"]) == ("tessela-pwa", 1)
+    assert result["box"] == {"xmin": P.box.lo[:P.nx].tolist(), "xmax": P.box.hi[:P.nx].tolist(),
+                             "umin": P.box.lo[P.nx:].tolist(), "umax": P.box.hi[P.nx:].tolist()}
     record = result["P"]
     assert record["n"] == P.n and record["nxb"] == P.nxb
     for k in REGION_FIELDS:

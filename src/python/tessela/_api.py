@@ -15,7 +15,7 @@ from tessela import _tessela
 from tessela._errors import CATEGORIES, Error, TesselaWarning
 from tessela._hysdel import compile, is_model_text
 from tessela._model import MldSystem, ModelLike, as_record, mld_from_dict, value_form
-from tessela._pwa import Box, PwaSystem, box_of, pwa_from_dict
+from tessela._pwa import Box, PwaSystem, box_of, fitting_names, pwa_from_dict
 
 PathLike = Union[str, "os.PathLike[str]"]
 
@@ -138,6 +138,8 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
         if not is_model_text(S):
             raise Error("parameters apply to HYSDEL text or a .hys file, not to this model.")
         S = compile(S, parameters)
+    if isinstance(S, (str, os.PathLike)) and is_model_text(S):
+        S = compile(S)
     record = as_record(S)
     given = {"solver": solver, "verbose": verbose, "bounds": bounds, "tighteps": tighteps,
              "merge": merge, "mergenodes": mergenodes, "mergetime": mergetime, "gaps": gaps,
@@ -162,7 +164,15 @@ def convert(S: ModelLike, xmax: Any = None, umax: Any = None, *, solver: str = "
         hi[real] = np.r_[record["xu"].reshape(-1)[:P.nxr], record["uu"].reshape(-1)[:P.nur]]
         P.box = Box(lo, hi, P.nx)
     P.unexplored = [(np.asarray(A), np.asarray(b)) for A, b in result["unexplored"]]
+    P.names = fitting_names(_model_names(S), P.nx, P.nu)
     return P
+
+
+def _model_names(S: ModelLike) -> Any:
+    """The names a model carries (a compiled model's, or those of a model file), or None."""
+    if isinstance(S, (str, os.PathLike)):
+        return _tessela.model_names(os.fspath(S), "")
+    return S.get("names") if isinstance(S, Mapping) else getattr(S, "names", None)
 
 
 def read_model(path: PathLike, var: str = "") -> MldSystem:
@@ -174,21 +184,27 @@ def read_model(path: PathLike, var: str = "") -> MldSystem:
 
 def read_pwa(path: PathLike, var: str = "") -> PwaSystem:
     """The PWA system of a result file written by write or by the command-line tool (the
-    variable or field var, else P); its box is that of the bound rows, if they are there."""
+    variable or field var, else P); its box is that of the bound rows, if they are there,
+    else the one the file names (a JSON file names the box of its conversion and, when the
+    model gave them, the names of the variables: P.names)."""
     return pwa_from_dict(_tessela.read_pwa(os.fspath(path), var))
 
 
 def write(P: PwaSystem, path: PathLike, mat_version: str = "7") -> None:
     """Writes P to path as the command-line tool does: .json gives one object with the fields
-    "P", "MILPiter", "LPiter", "REGiter"; .mat a MAT-file with these four variables
-    (mat_version "5", "7" or "7.3"). An existing file is replaced only by a complete one."""
+    "format" ("tessela-pwa"), "version", "writer", "box" (P.box) and "names" (P.names, when
+    known), then "P", "MILPiter", "LPiter", "REGiter" (docs/formats.md); .mat a MAT-file with
+    the last four as variables (mat_version "5", "7" or "7.3"). An existing file is replaced
+    only by a complete one."""
     path = os.fspath(path)
     if not path.lower().endswith((".mat", ".json")):
         raise Error(f"The output file must end in .mat or .json: {path}")
     counters = None
     if P.MILPiter is not None:
         counters = (float(P.MILPiter), float(P.LPiter), float(P.REGiter))
-    _tessela.write(path, P.record(), counters, str(mat_version))
+    box = None if P.box is None else (np.asarray(P.box.lo, dtype=float), np.asarray(P.box.hi, dtype=float))
+    names = None if P.names is None else {"x": list(P.names["x"]), "u": list(P.names["u"])}
+    _tessela.write(path, P.record(), counters, str(mat_version), box, names)
 
 
 @dataclass

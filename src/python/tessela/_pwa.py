@@ -63,6 +63,8 @@ class PwaSystem:
     """A PWA system: n regions (regions[0] ... regions[n-1]), the dimensions nx, nxr, nxb,
     nu, nur, nub, the box, and the counters of the conversion that made it (MILPiter: MILPs
     solved, LPiter: LPs, REGiter: regions examined; None for a system read from a file).
+    names holds the names of the variables when the model gave them ({"x": [...], "u":
+    [...]}, as a compiled HYSDEL model has them), else None.
 
     Region indices here are 0-based; the command window and the plot labels count from 1."""
 
@@ -79,6 +81,7 @@ class PwaSystem:
     REGiter: Optional[int] = None
     # The pieces A [x; u] <= b a budget of the conversion left unexamined, as (A, b) pairs.
     unexplored: list = field(default_factory=list)
+    names: Optional[dict] = None
 
     @property
     def n(self) -> int:
@@ -98,7 +101,9 @@ class PwaSystem:
         """What the system holds, in a few lines (the text of `tessela info`): regions, distinct
         dynamics, modes, the box, rows per region, the largest and the smallest region by
         the Chebyshev radius of their real coordinates. print(P) prints it."""
-        return _tessela.pwa_summary(self.record())
+        names = [] if self.names is None else [*self.names["x"], *self.names["u"]]
+        box = None if self.box is None else (self.box.lo, self.box.hi)
+        return _tessela.pwa_summary(self.record(), names, box)
 
     def __str__(self) -> str:
         return self.summary().rstrip("\n")
@@ -186,11 +191,25 @@ def pwa_from_dict(d: dict[str, Any], counters: dict[str, Any] | None = None) -> 
     regions = [Region(**{k: np.asarray(r[k]) for k in REGION_FIELDS}) for r in d["regions"]]
     P = PwaSystem(regions, *dims)
     bounds = _tessela.box(d, None, None)
+    if bounds is None:
+        bounds = d.get("file_box")
     if bounds is not None:
-        P.box = Box(bounds[0], bounds[1], P.nx)
+        P.box = Box(np.asarray(bounds[0]), np.asarray(bounds[1]), P.nx)
+    P.names = fitting_names(d.get("names"), P.nx, P.nu)
     if counters:
         P.MILPiter, P.LPiter, P.REGiter = (int(counters[k]) for k in ("MILPiter", "LPiter", "REGiter"))
     return P
+
+
+def fitting_names(names: Any, nx: int, nu: int) -> Optional[dict]:
+    """{"x": [...], "u": [...]} of the names of x and u, when names (a dict of lists, such as
+    a compiled model's) has nx of x and nu of u; else None."""
+    if not isinstance(names, dict):
+        return None
+    x, u = list(names.get("x", [])), list(names.get("u", []))
+    if len(x) != nx or len(u) != nu or not all(isinstance(n, str) for n in x + u):
+        return None
+    return {"x": x, "u": u}
 
 
 def box_of(P: PwaSystem, xmax: Any, umax: Any) -> Box:
