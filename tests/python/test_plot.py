@@ -54,6 +54,20 @@ def test_plot_draws_into_the_given_axes():
     plt.close(figure)
 
 
+def test_the_models_names_label_the_axes_and_the_slice():
+    P = tessela.convert(ROOT / "examples" / "tank_overflow.hys", box="model", quiet=True)
+    ax = P.plot()
+    assert (ax.get_xlabel(), ax.get_ylabel()) == ("h", "Q")
+    assert ax.get_title().splitlines()[:2] == ["PWA regions over (h, Q)", "at valve = 0"]
+    plt.close(ax.figure)
+    ax = P.plot(axes=("h", "valve"), at={"Q": 0.05})
+    assert ax.get_title().splitlines()[:2] == ["PWA regions over (h, valve)", "at Q = 0.05"]
+    plt.close(ax.figure)
+    ax = P.plot(axes=("x1", "u2"))
+    assert ax.get_ylabel() == "valve"
+    plt.close(ax.figure)
+
+
 def test_neighbours_differ_in_colour_and_the_legend_stays_short():
     # 31 strips of x1, each with its own dynamics: two colours alternate along x1.
     P = tessela.convert(threshold_model([-9 + 0.6 * k for k in range(30)]), XMAX, UMAX, quiet=True)

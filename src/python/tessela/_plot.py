@@ -20,6 +20,13 @@ def names(P: "PwaSystem") -> list[str]:
     return [f"x{k + 1}" for k in range(P.nx)] + [f"u{k + 1}" for k in range(P.nu)]
 
 
+def labels(P: "PwaSystem") -> list[str]:
+    """The names of the coordinates of z that the model gave (P.names), else those of names."""
+    if P.names is None:
+        return names(P)
+    return [*P.names["x"], *P.names["u"]]
+
+
 def _binary(P: "PwaSystem", k: int) -> bool:
     return P.nxr <= k < P.nx or k >= P.nx + P.nur
 
@@ -28,6 +35,8 @@ def _axis(P: "PwaSystem", a: Any) -> int:
     all_names = names(P)
     if isinstance(a, str) and a in all_names:
         return all_names.index(a)
+    if isinstance(a, str) and a in labels(P):
+        return labels(P).index(a)
     if isinstance(a, (int, np.integer)) and not isinstance(a, bool) and 0 <= a < len(all_names):
         return int(a)
     raise Error(f"'{a}' is not a coordinate: give a name {', '.join(all_names)} "
@@ -101,7 +110,7 @@ def _wrap(parts: list[str], width: int) -> list[str]:
 def title_lines(P: "PwaSystem", chosen: Sequence[int], point: np.ndarray, drawn: int) -> list[str]:
     """The plotted coordinates, the values that fix the slice (wrapped) and how many regions
     it shows."""
-    all_names = names(P)
+    all_names = labels(P)
     parts = [f"{all_names[k]} = {point[k]:g}" for k in range(P.nx + P.nu) if k not in chosen]
     if parts:
         parts[0] = "at " + parts[0]
@@ -169,9 +178,9 @@ def plot(P: "PwaSystem", ax: Any = None, axes: Optional[Sequence[Any]] = None, a
     margin_p, margin_q = 0.02 * (rect[1] - rect[0]), 0.02 * (rect[3] - rect[2])
     ax.set_xlim(rect[0] - margin_p, rect[1] + margin_p)
     ax.set_ylim(rect[2] - margin_q, rect[3] + margin_q)
-    ax.set_xlabel(names(P)[p])
+    ax.set_xlabel(labels(P)[p])
     if q >= 0:
-        ax.set_ylabel(names(P)[q])
+        ax.set_ylabel(labels(P)[q])
     else:
         ax.set_yticks([])
     drawn_count = sum(1 for d in pieces if d)
@@ -230,7 +239,7 @@ def _plot3d(P: "PwaSystem", ax: Any, chosen: list[int], point: np.ndarray, box: 
             [vertices[f] for f in faces],
             **{"facecolor": fill, "edgecolor": "black", "linewidth": 0.3, "alpha": 0.35, **style}))
         members.setdefault(classes[i], (fill, []))[1].append(i + 1)
-    all_names = names(P)
+    all_names = labels(P)
     ax.set_xlim(lo[chosen[0]], hi[chosen[0]])
     ax.set_ylim(lo[chosen[1]], hi[chosen[1]])
     ax.set_zlim(lo[chosen[2]], hi[chosen[2]])
