@@ -13,12 +13,15 @@
 %   coordinates of z = [x; u], the others held at fixed values, as in the command-line
 %   tool's plot. A binary coordinate on an axis is drawn at its two values only: each region
 %   appears as a band at 0 and/or at 1. Returns the patch handles: one patch per colour,
-%   holding (as Faces and Vertices) the polygons of every region of that colour.
+%   holding (as Faces and Vertices) the polygons of every region of that colour. When P
+%   names its variables (P.names.x and P.names.u, as tessela_read gives them for a result of
+%   a model compiled from HYSDEL text), the axes and the title are labelled with these names.
 %
 %   Options (name, value):
 %     'axes'   the two coordinates on the horizontal and vertical axis: 1-based indices into
-%              z ([1 3]) or names ({'x1', 'u1'} or 'x1,u1'). Default: the first two real
-%              coordinates (binary ones only when fewer than two are real). Three real
+%              z ([1 3]) or names ({'x1', 'u1'} or 'x1,u1', or the model's names, below).
+%              Default: the first two real coordinates (binary ones only when fewer than two
+%              are real). Three real
 %              coordinates ([1 2 3] or 'x1,x2,x3') give a 3-D view: each region's solid in the
 %              slice, a translucent patch with one face per facet, in 3-D axes.
 %     'at'     the values of the other coordinates, in the order of z (binary ones 0 or 1),
@@ -47,7 +50,8 @@ function h = tessela_plot(P, varargin)
   names = [arrayfun(@(k) sprintf('x%d', k), 1:P.nx, 'UniformOutput', false) ...
            arrayfun(@(k) sprintf('u%d', k), 1:P.nu, 'UniformOutput', false)];
   [lo, hi] = plot_box(P, opts, binary);
-  ax = plot_axes(opts.axes, names, binary);
+  axis_names = model_names(P, names);
+  ax = plot_axes(opts.axes, names, binary, axis_names);
   others = setdiff(1:N, ax);
   if isempty(opts.at)
     at = zeros(1, N);
@@ -58,7 +62,7 @@ function h = tessela_plot(P, varargin)
     at = given_at(opts.at, others, names, binary);
   end
   if numel(ax) == 3
-    h = draw_solids(P, ax, others, at, lo, hi, names);
+    h = draw_solids(P, ax, others, at, lo, hi, axis_names);
     return;
   end
   pieces = slice_pieces(P, ax, at, binary, lo, hi);
@@ -107,11 +111,11 @@ function h = tessela_plot(P, varargin)
   if ~held
     hold off;
   end
-  xlabel(names{ax(1)});
+  xlabel(axis_names{ax(1)}, 'Interpreter', 'none');
   if numel(ax) > 1
-    ylabel(names{ax(2)});
+    ylabel(axis_names{ax(2)}, 'Interpreter', 'none');
   end
-  set_title(title_lines(names, ax, others, at, numel(drawn), P.n));
+  set_title(title_lines(axis_names, ax, others, at, numel(drawn), P.n));
 end
 
 % The title lines; gnuplot's titles hold one line: there, the lines joined, in a smaller font
@@ -128,7 +132,18 @@ function set_title(lines)
     width = 2 * min(centre, get(gcf, 'position')(3) - centre);   % the title is centred on the axes
     font = max(5, min(font, floor(width / (1.25 * numel(lines)))));
   end
-  title(lines, 'FontSize', font);
+  title(lines, 'FontSize', font, 'Interpreter', 'none');
+end
+
+% The names of the coordinates that the model gave (P.names.x, P.names.u, as tessela_read
+% reads them from a result file of a compiled model), else x1 ... u1 ...
+function labels = model_names(P, names)
+  labels = names;
+  if isfield(P, 'names') && isstruct(P.names) && isfield(P.names, 'x') && isfield(P.names, 'u') ...
+     && iscellstr(P.names.x) && iscellstr(P.names.u) ...
+     && numel(P.names.x) == P.nx && numel(P.names.u) == P.nu
+    labels = [P.names.x(:)' P.names.u(:)'];
+  end
 end
 
 % The 3-D view: each region's solid in the slice (faces and vertices from the library), one
@@ -168,9 +183,9 @@ function h = draw_solids(P, ax, others, at, lo, hi, names)
   end
   view(3);
   axis([lo(ax(1)) hi(ax(1)) lo(ax(2)) hi(ax(2)) lo(ax(3)) hi(ax(3))]);
-  xlabel(names{ax(1)});
-  ylabel(names{ax(2)});
-  zlabel(names{ax(3)});
+  xlabel(names{ax(1)}, 'Interpreter', 'none');
+  ylabel(names{ax(2)}, 'Interpreter', 'none');
+  zlabel(names{ax(3)}, 'Interpreter', 'none');
   if ~isempty(shown)
     % At most 20 entries, then "and N more dynamics" on a patch of no area.
     listed = 1:min(numel(shown), 20 + (numel(shown) == 21));
@@ -369,7 +384,7 @@ function v = repeated(v, n, name)
   end
 end
 
-function ax = plot_axes(given, names, binary)
+function ax = plot_axes(given, names, binary, labels)
   N = numel(names);
   if isempty(given)
     order = [find(~binary) find(binary)];
@@ -383,6 +398,9 @@ function ax = plot_axes(given, names, binary)
     ax = zeros(1, numel(given));
     for k = 1:numel(given)
       hit = find(strcmp(names, given{k}));
+      if isempty(hit)
+        hit = find(strcmp(labels, given{k}), 1);
+      end
       if isempty(hit)
         error('tessela:plotOption', 'tessela_plot: ''%s'' is not a coordinate (%s)', given{k}, ...
               strjoin(names, ', '));

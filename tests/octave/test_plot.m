@@ -22,6 +22,14 @@ function test_plot()
   assert(numel(info) == 1 && info.bytes > 1000, 'no PNG written');
   delete(png);
 
+  % The names of a compiled model label the axes and the slice, and name the axes.
+  P.names = struct('x', {{'p_1', 'v'}}, 'u', {{'force'}});
+  clf;
+  tessela_plot(P, 'axes', 'force,v');
+  assert(strcmp(get(get(gca, 'xlabel'), 'string'), 'force') && ...
+         strcmp(get(get(gca, 'ylabel'), 'string'), 'v'));
+  assert(~isempty(strfind(get(get(gca, 'title'), 'string'), 'PWA regions over (force, v); at p_1 = ')));
+
   % tank_valve at x2 = u2 = 0: regions 1 and 2, one dynamics, one legend entry.
   evalc('P = tessela(example_model(''tank_valve''), [10; 1], [1; 1]);');
   clf;
