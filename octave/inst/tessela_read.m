@@ -5,9 +5,13 @@
 %   [R, counters] = tessela_read(...)
 %
 %   Reads the JSON form that tessela_write and the command-line tool write: an MLD model
-%   (the record S that tessela takes), a PWA record P, or a result file of the tool (an
-%   object with the fields P, MILPiter, LPiter and REGiter), for which R is P and counters a
-%   structure with the three counters. With name, R is the top-level field of that name.
+%   (the record S that tessela takes), a PWA record P, or a result file (format
+%   "tessela-pwa": the fields format, version, writer, box, names, then P and the counters
+%   MILPiter, LPiter and REGiter; see docs/formats.md), for which R is P and counters a
+%   structure with the counters the file holds. When the file names the variables (a model
+%   compiled from HYSDEL text), R.names holds them as the record S.names does (R.names.x,
+%   R.names.u), and tessela_plot and tessela_summary use them. A file of another format or
+%   of a newer version is refused. With name, R is the top-level field of that name.
 %   Every value reads back with the class, size and value it was written with:
 %
 %     JSON                               value
@@ -60,8 +64,22 @@ function [R, counters] = tessela_read(file, name)
       error('tessela:file', 'tessela_read: %s: has no top-level field "%s"', file, name);
     end
     R = R.(name);
-  elseif isequal(fieldnames(R), {'P'; 'MILPiter'; 'LPiter'; 'REGiter'})
-    counters = rmfield(R, 'P');
-    R = R.P;
+  elseif is_result(R)
+    % A result file: P, with the names of the variables when the file gives them.
+    counters = rmfield(R, intersect(fieldnames(R), {'format', 'version', 'writer', 'box', 'names', 'P'}));
+    P = R.P;
+    if isfield(R, 'names')
+      P.names = R.names;
+    end
+    R = P;
   end
+end
+
+% A result file names its format ("tessela-pwa", which the reader has checked) or, written
+% before it did, holds exactly P and the three counters.
+function yes = is_result(R)
+  known = {'format', 'version', 'writer', 'box', 'names', 'P', 'MILPiter', 'LPiter', 'REGiter'};
+  yes = isfield(R, 'P') && isstruct(R.P) && ...
+        ((isfield(R, 'format') && all(ismember(fieldnames(R), known))) || ...
+         isequal(fieldnames(R), {'P'; 'MILPiter'; 'LPiter'; 'REGiter'}));
 end

@@ -4,6 +4,9 @@
 %   text = tessela_summary(P)
 %   tessela_summary(S)
 %
+%   Variables are called by the names the record carries (P.names or S.names of a model
+%   compiled from HYSDEL text, or of a result of one read by tessela_read), else x1 ... u1 ...
+%
 %   For a PWA system P (as tessela returns it, or tessela_read reads it): the regions, the
 %   distinct dynamics (A, B, f, AL, BL, fL equal within a relative 1e-9), the modes, the
 %   variables (which are binary), the box of the bound rows, the rows per region, and the
@@ -44,8 +47,7 @@ function text = pwa_summary(P)
                  plural(rows(unique(modes, 'rows')), 'mode'), sizes(P));
   [ok, lo, hi] = bound_rows_box(P);
   if ok
-    names = [arrayfun(@(k) sprintf('x%d', k), 1:P.nx, 'UniformOutput', false) ...
-             arrayfun(@(k) sprintf('u%d', k), 1:P.nu, 'UniformOutput', false)];
+    names = variable_names(P);
     items = arrayfun(@(k) sprintf(' %s in [%g, %g]', names{k}, lo(k), hi(k)), 1:numel(names), ...
                      'UniformOutput', false);
     text = [text sprintf('  box:%s\n', strjoin(items, ','))];
@@ -89,18 +91,31 @@ function rad = real_radius(P, r)
 end
 
 function s = sizes(R)
-  s = sprintf('  state x: nx = %d (%s); input u: nu = %d (%s)\n', R.nx, kinds('x', R.nxr, R.nxb), ...
-              R.nu, kinds('u', R.nur, R.nub));
+  names = variable_names(R);
+  s = sprintf('  state x: nx = %d (%s); input u: nu = %d (%s)\n', R.nx, kinds(names(1:R.nx), R.nxr, R.nxb), ...
+              R.nu, kinds(names(R.nx+1:end), R.nur, R.nub));
+end
+
+% The names of x, then u: those the record carries (R.names.x, R.names.u, as a compiled model
+% or a result of one has them), else x1 ... u1 ...
+function names = variable_names(R)
+  names = [arrayfun(@(k) sprintf('x%d', k), 1:R.nx, 'UniformOutput', false) ...
+           arrayfun(@(k) sprintf('u%d', k), 1:R.nu, 'UniformOutput', false)];
+  if isfield(R, 'names') && isstruct(R.names) && isfield(R.names, 'x') && isfield(R.names, 'u') ...
+     && iscellstr(R.names.x) && iscellstr(R.names.u) ...
+     && numel(R.names.x) == R.nx && numel(R.names.u) == R.nu
+    names = [R.names.x(:)' R.names.u(:)'];
+  end
 end
 
 % "x1 ... x3 real, x4 binary": the variables of one kind, named.
-function s = kinds(letter, nreal, nbinary)
+function s = kinds(names, nreal, nbinary)
   parts = {};
   if nreal > 0
-    parts{end+1} = [span(letter, 1, nreal) ' real'];
+    parts{end+1} = [span(names, 1, nreal) ' real'];
   end
   if nbinary > 0
-    parts{end+1} = [span(letter, nreal + 1, nreal + nbinary) ' binary'];
+    parts{end+1} = [span(names, nreal + 1, nreal + nbinary) ' binary'];
   end
   s = strjoin(parts, ', ');
   if isempty(s)
@@ -108,13 +123,13 @@ function s = kinds(letter, nreal, nbinary)
   end
 end
 
-function s = span(letter, from, to)
+function s = span(names, from, to)
   if from == to
-    s = sprintf('%s%d', letter, from);
+    s = names{from};
   elseif from + 1 == to
-    s = sprintf('%s%d, %s%d', letter, from, letter, to);
+    s = sprintf('%s, %s', names{from}, names{to});
   else
-    s = sprintf('%s%d ... %s%d', letter, from, letter, to);
+    s = sprintf('%s ... %s', names{from}, names{to});
   end
 end
 

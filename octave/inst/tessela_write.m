@@ -18,6 +18,11 @@
 %   new path or a regular file is written: a directory, a FIFO or a device is refused by
 %   name (tessela:file).
 %
+%   A PWA record P, or a structure holding one in its field P beside the counters, is written
+%   as a result file (docs/formats.md): "format": "tessela-pwa", "version", "writer", the box
+%   of the regions' bound rows and the names P.names holds (as a compiled model's S.names),
+%   then P and the counters, as the command-line tool writes it.
+%
 %   Example:
 %       P = tessela(S, 10, 1);
 %       tessela_write('result.json', P);     % then: tessela plot result.json -o p.svg

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "hostapi/error.h"
+#include "io/result_json.h"
 
 namespace tessela::cli {
 
@@ -13,25 +14,6 @@ namespace {
 double entry(const PwaRegion& R, Index r, Index col) {
   const Index nx = R.Hx.cols();
   return col < nx ? R.Hx(r, col) : R.Hu(r, col - nx);
-}
-
-// True when rows first..first+2N-1 of [Hx Hu] are [I 0; -I 0; 0 I; 0 -I].
-bool endsWithBoundRows(const PwaRegion& R, Index nx, Index nu) {
-  const Index N = nx + nu;
-  const Index m = R.K.size();
-  if (m < 2 * N || R.Hx.rows() != m || R.Hu.rows() != m || R.Hx.cols() != nx || R.Hu.cols() != nu)
-    return false;
-  const Index first = m - 2 * N;
-  for (Index k = 0; k < 2 * N; ++k) {
-    // Block order: x upper, x lower, u upper, u lower.
-    const bool isX = k < 2 * nx;
-    const Index within = isX ? k % nx : (k - 2 * nx) % nu;
-    const Index col = isX ? within : nx + within;
-    const double sign = (isX ? k < nx : k - 2 * nx < nu) ? 1.0 : -1.0;
-    for (Index c = 0; c < N; ++c)
-      if (entry(R, first + k, c) != (c == col ? sign : 0.0)) return false;
-  }
-  return true;
 }
 
 bool nearlyEqual(const Matrix& a, const Matrix& b) {
@@ -57,16 +39,9 @@ Vector repeated(const Vector& v, int count, const char* name) {
 }  // namespace
 
 std::optional<Box> boxFromBoundRows(const PwaSystem& P) {
-  if (!P.dims || P.regions.empty()) return std::nullopt;
-  const Index nx = P.dims->nx, nu = P.dims->nu, N = nx + nu;
-  for (const PwaRegion& R : P.regions)
-    if (!endsWithBoundRows(R, nx, nu)) return std::nullopt;
-  const Vector& K = P.regions.front().K;
-  const Index first = K.size() - 2 * N;
-  Box box{Vector(N), Vector(N)};
-  box.hi << K.segment(first, nx), K.segment(first + 2 * nx, nu);
-  box.lo << -K.segment(first + nx, nx), -K.segment(first + 2 * nx + nu, nu);
-  return box;
+  const std::optional<io::ResultBox> box = io::boundRowsBox(P);
+  if (!box) return std::nullopt;
+  return Box{box->lo, box->hi};
 }
 
 Box boxFromBounds(const PwaDimensions& d, const Vector& xmax, const Vector& umax) {

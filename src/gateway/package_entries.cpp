@@ -13,6 +13,8 @@
 #include "io/json_text.h"
 #include "io/json_value.h"
 #include "io/json_writer.h"
+#include "io/result_json.h"
+#include "hostapi/constants.h"
 #include "lang/record.h"
 #include "tessela/hysdel.h"
 #include "model/mld.h"
@@ -184,6 +186,7 @@ std::vector<Array> readJsonEntry(Context&, int, const std::vector<Array>& args) 
   try {
     const nlohmann::ordered_json j = io::parseJson(io::readInputFile(path), path);
     if (!j.is_object()) throw Error(path + ": the file must hold one JSON object");
+    io::requireResultFormat(j, path);
     Array r = Array::record();
     for (const auto& [key, value] : j.items()) r.setField(key, emptyCellsAsRows(io::arrayFromJson(value, key)));
     return {r};
@@ -192,24 +195,73 @@ std::vector<Array> readJsonEntry(Context&, int, const std::vector<Array>& args) 
   }
 }
 
+bool isPwaRecord(const Array& a) {
+  if (!a.isStruct() || a.numel() != 1) return false;
+  for (std::string_view f : text::pwaFields)
+    if (!a.hasField(f)) return false;
+  return true;
+}
+
+// The fields of R as a result file writes them: a PWA record R, or one in R.P beside the counters,
+// becomes the field P after the head that describes it (format, version, writer, the box of its
+// bound rows, the names P.names holds, which leave P). Any other R, one whose P is no valid PWA
+// system or one that names a format itself, is written as it is, with no head.
+std::vector<std::pair<std::string, Array>> resultFields(const Array& R, nlohmann::ordered_json& head,
+                                                        const std::string& path) {
+  std::vector<std::pair<std::string, Array>> fields;
+  const bool bare = isPwaRecord(R);
+  const bool result = bare || (R.hasField("P") && isPwaRecord(R.field("P")));
+  std::optional<PwaSystem> typed;
+  if (result && !R.hasField("format")) {
+    try {
+      typed = pwaFromArray(bare ? R : R.field("P"));
+      checkPwa(*typed);
+    } catch (const Error&) {
+      typed.reset();
+    }
+  }
+  if (!typed || !typed->dims) {
+    for (const std::string& name : R.fieldNames()) fields.emplace_back(name, R.field(name));
+    return fields;
+  }
+  Array P = bare ? R : R.field("P");
+  io::ResultDescription about;
+  about.box = io::boundRowsBox(*typed);
+  about.names = io::modelNames(P, typed->dims->nx, typed->dims->nu);
+  if (about.names) {
+    Array kept = Array::record();
+    for (const std::string& name : P.fieldNames())
+      if (name != "names") kept.setField(name, P.field(name));
+    P = kept;
+  }
+  head = io::resultHead(P, about, path);
+  if (bare) return {{"P", P}};
+  for (const std::string& name : R.fieldNames()) fields.emplace_back(name, name == "P" ? P : R.field(name));
+  return fields;
+}
+
 // file, R -> true: R's fields written as the fields of one JSON object, laid out as the tool
-// writes its files; a complete file replaces the old one (whose permissions it keeps), and a
-// path that is a FIFO, a device or a folder is refused. A value with no JSON form is refused
-// by its place in R (R.a{2}) before anything is written; a file's problem names the file.
+// writes its files (a PWA system as a result file, see resultFields); a complete file replaces
+// the old one (whose permissions it keeps), and a path that is a FIFO, a device or a folder is
+// refused. A value with no JSON form is refused by its place in R (R.a{2}) before anything is
+// written; a file's problem names the file.
 std::vector<Array> writeJsonEntry(Context&, int, const std::vector<Array>& args) {
   const std::string path = pathArg(args);
   if (args.size() < 2 || !args[1].isStruct() || args[1].numel() != 1)
     throw Error("R must be one structure.");
   const Array& R = args[1];
+  for (const std::string& name : R.fieldNames()) io::requireJsonForm(R.field(name), "R." + name);
+  nlohmann::ordered_json head = nlohmann::ordered_json::object();
   std::vector<std::pair<std::string, Array>> fields;
-  for (const std::string& name : R.fieldNames()) {
-    io::requireJsonForm(R.field(name), "R." + name);
-    fields.emplace_back(name, R.field(name));
+  try {
+    fields = resultFields(R, head, path);
+  } catch (const Error& e) {
+    throw naming(path, e);
   }
   try {
     io::replaceFile(path, [&](const std::string& tmp) {
       std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-      io::writeJsonVariables(f, fields);
+      io::writeJsonVariables(f, head, fields);
       f.close();
       if (!f) throw Error(path + ": writing failed");
     });

@@ -9,6 +9,7 @@
 
 #include "hostapi/array.h"
 #include "io/mat_file.h"
+#include "io/result_json.h"
 #include "model/mld.h"
 #include "model/pwa.h"
 
@@ -24,29 +25,6 @@ Array readModelRecord(const std::string& path, const std::string& var = "");
 MldSystem readModel(const std::string& path, const std::string& var = "");
 // Checks a record read from `path`; errors name the file, the field and the problem.
 MldSystem checkModel(const Array& S, const std::string& path);
-
-// What a JSON result file tells of itself besides P, when it is known: the box lo <= [x; u] <= hi
-// the regions cover (binary components [-0.1, 1.1], as in the bound rows) and the names of the
-// variables. MAT-files carry neither.
-struct ResultBox {
-  Vector lo, hi;
-};
-struct VariableNames {
-  std::vector<std::string> x, u;
-};
-struct ResultDescription {
-  std::optional<ResultBox> box;
-  std::optional<VariableNames> names;
-};
-
-// The "format" a JSON result file names and the newest "version" of its layout this code
-// reads and writes; a file without either is read as this version.
-inline constexpr const char* resultFormat = "tessela-pwa";
-inline constexpr int resultVersion = 1;
-
-// The names a model record carries (S.names.x and S.names.u, cell rows of nx and nu texts, as
-// a compiled model has them); nullopt when it carries none or they do not fit nx and nu.
-std::optional<VariableNames> modelNames(const Array& S, int nx, int nu);
 
 // The PWA record of a result file: the field or variable `var`, else `P`, else (JSON) the
 // top-level object itself or (MAT) the only struct in the file.

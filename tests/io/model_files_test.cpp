@@ -226,7 +226,7 @@ TEST_F(ModelFilesTest, ResultFileCarriesItsBoxAndNamesAndReadsThemBack) {
   EXPECT_EQ(keys, (std::vector<std::string>{"format", "version", "writer", "box", "names", "P",
                                             "MILPiter", "LPiter", "REGiter"}));
   EXPECT_EQ(j.at("box").dump(), R"({"xmin":[-10],"xmax":[10],"umin":[-1],"umax":[0.5]})");
-  EXPECT_EQ(j.at("names").dump(), R"({"x":["level"],"u":["flow"]})");
+  EXPECT_EQ(j.at("names").dump(), R"({"x":{"cell":["level"]},"u":{"cell":["flow"]}})");
   const PwaFile file = readPwaFile(path("out.json"));
   EXPECT_EQ(file.P.n(), 2);
   ASSERT_TRUE(file.about.box && file.about.names);
@@ -288,7 +288,10 @@ TEST_F(ModelFilesTest, ResultFileFormatAndVersionAreChecked) {
        R"(boxkey.json: "box" must be an object with the member "umax")"},
       {"order.json", with("box", {{"xmin", {1}}, {"xmax", {-1}}, {"umin", {-1}}, {"umax", {1}}}),
        R"(order.json: "box": a lower bound (xmin, umin) is above its upper bound)"},
-      {"names.json", with("names", {{"x", {"a"}}, {"u", {1}}}), R"(names.json: "names": "u" must be an array of 1 text)"},
+      {"names.json", with("names", {{"x", {{"cell", {"a"}}}}, {"u", {{"cell", {1}}}}}),
+       R"(names.json: "names": "u" must be a cell row {"cell": [...]} of 1 text)"},
+      {"list.json", with("names", {{"x", {"a"}}, {"u", {{"cell", {"b"}}}}}),
+       R"(list.json: "names": "x" must be a cell row {"cell": [...]} of 1 text)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

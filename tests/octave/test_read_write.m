@@ -54,6 +54,19 @@ function test_read_write()
     assert(isequal(Q, P) && counters.MILPiter == MILPiter, '%s: the tool''s file', name);
   end
 
+  % A result of a compiled model: its names come back in P.names and are written again into
+  % the file's head, not into P.
+  P = tessela(tessela_hysdel(fullfile(getenv('TESSELA_EXAMPLES'), 'tank_overflow.hys')), [], [], ...
+              struct('box', 'model', 'quiet', 1));
+  P.names = struct('x', {{'h'}}, 'u', {{'Q', 'valve'}});
+  file = fullfile(dir, 'named.json');
+  tessela_write(file, P);
+  written = jsondecode(fileread(file));
+  assert(strcmp(written.format, 'tessela-pwa') && written.version == 1 && ~isfield(written.P, 'names'), ...
+         'the head of a written result');
+  assert(isequal(written.box.xmax, 2) && isequal(written.names.u.cell, {'Q'; 'valve'}), 'box and names');
+  assert(isequal(tessela_read(file), P), 'a result with names does not read back');
+
   % Numbers of other classes are written as doubles; a row of records as {"records": [...]}.
   file = fullfile(dir, 'classes.json');
   tessela_write(file, struct('i', int32([1 2]), 's', sparse([1 0; 0 2]), 'l', sparse(true), ...
@@ -93,6 +106,8 @@ function test_read_write()
     '{"a": 1,}',                   'not valid JSON: parse error at line 1, column 9: syntax error while parsing object key - unexpected ''}''; expected string literal'
     '[1, 2]',                      'the file must hold one JSON object'
     '{"m": {"size": [2, 2], "data": [1]}}', 'm: "data" holds 1 numbers but "size" [2, 2] needs 4'
+    '{"format": "tessela-mld", "P": {}}', 'the file is of the format "tessela-mld", not "tessela-pwa" (a PWA system of tessela)'
+    '{"format": "tessela-pwa", "version": 2, "P": {}}', 'the file is of version 2 of the "tessela-pwa" format; this tessela reads versions up to 1: read it with a newer tessela'
   };
   file = fullfile(dir, 'broken.json');
   for k = 1:rows(broken)

@@ -18,4 +18,14 @@ function test_summary()
   dir_ = getenv('TESSELA_EXAMPLES');
   [status, out] = system(sprintf('"%s" info "%s/tank_valve.json"', tool, dir_));
   assert(status == 0 && strcmp(out, sprintf('%s/tank_valve.json: %s', dir_, tessela_summary(S))), out);
+
+  % A compiled model's names, in the tool's result file and in the model itself.
+  hys = fullfile(dir_, 'tank_overflow.hys');
+  named = [tempname() '.json'];
+  cleanup_named = onCleanup(@() delete(named));
+  assert(system(sprintf('"%s" convert "%s" --box model -q -o "%s" > /dev/null', tool, hys, named)) == 0);
+  [status, out] = system(sprintf('"%s" info "%s"', tool, named));
+  assert(status == 0 && strcmp(out, [named ': ' tessela_summary(tessela_read(named))]), 'the tool says\n%s', out);
+  assert(~isempty(strfind(out, 'state x: nx = 1 (h real); input u: nu = 2 (Q real, valve binary)')), out);
+  assert(~isempty(strfind(tessela_summary(tessela_hysdel(hys)), '(h real); input u: nu = 2 (Q real, valve binary)')));
 end

@@ -107,7 +107,7 @@ def written(tool, tmp_path_factory):
     ({"format": 1}, '"format" must be the text "tessela-pwa"'),
     ({"version": 2}, 'the file is of version 2 of the "tessela-pwa" format'),
     ({"version": "1.0"}, '"version" must be a whole number from 1'),
-    ({"names": {"x": [7], "u": ["Q", "valve"]}}, '"names": "x" must be an array of 1 text'),
+    ({"names": {"x": {"cell": [7]}, "u": {"cell": ["Q", "valve"]}}}, '"names": "x" must be a cell row'),
     ({"box": {"xmin": [0], "xmax": [2], "umin": [0, 0]}}, '"box" must be an object with the member "umax"'),
 ], ids=["other format", "format no text", "newer version", "version no number", "names", "box"])
 def test_what_the_schema_refuses_the_readers_refuse(tool, tmp_path, written, result_schema, change, message):
