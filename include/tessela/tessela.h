@@ -81,8 +81,9 @@ MldSystem readModel(const std::string& path, const std::string& var = "");
 // dimensions.
 PwaSystem readPwa(const std::string& path, const std::string& var = "");
 
-// Writes P as the variable or field `P` of a JSON file (".json") or a v7 MAT-file (any other
-// name); an existing file is replaced only by a complete one.
+// Writes P as the variable or field `P` of a JSON file (".json", after "format": "tessela-pwa",
+// "version" and "writer": docs/formats.md) or a v7 MAT-file (any other name); an existing file
+// is replaced only by a complete one.
 void writePwa(const std::string& path, const PwaSystem& P);
 
 }  // namespace tessela
