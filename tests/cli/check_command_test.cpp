@@ -80,14 +80,18 @@ TEST_F(CheckTest, ACheckThatJudgedTooFewPointsFailsWithStatusThree) {
 }
 
 // A bound that is not given is the one of the bound rows (here |u| <= 1: the default of 10000
-// would leave most points in no region); without bound rows it is 10000, and a note on
-// standard error says so.
+// would leave most points in no region); without bound rows the one of the box a JSON result
+// names, else 10000, and a note on standard error says so.
 TEST_F(CheckTest, ABoundNotGivenComesFromTheBoundRows) {
   const RunResult r = run("check " + model + " good.json --samples 200 --xmax 10");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(run("check " + model + " good.json --samples 200 --umax 1").status, 0);
   ASSERT_EQ(run("convert " + model + " --xmax 10 --umax 1 --no-bounds -q -o rowless.json").status, 0);
+  ASSERT_EQ(run("convert " + model + " --xmax 10 --umax 1 --no-bounds -q -o rowless.mat").status, 0);
+  const RunResult named = run("check " + model + " rowless.json --samples 50 --xmax 10");
+  EXPECT_EQ(named.status, 0) << named.out;
+  EXPECT_EQ(named.err, "");
   const struct {
     std::string bounds, note;
   } cases[] = {
@@ -96,7 +100,7 @@ TEST_F(CheckTest, ABoundNotGivenComesFromTheBoundRows) {
       {" --umax 1", "the default bound of 10000 on x (give --xmax)"},
   };
   for (const auto& c : cases) {
-    const RunResult q = run("check " + model + " rowless.json --samples 50" + c.bounds);
+    const RunResult q = run("check " + model + " rowless.mat --samples 50" + c.bounds);
     EXPECT_EQ(q.err, "Note: the regions carry no bound rows; using " + c.note + "\n") << c.bounds;
     EXPECT_TRUE(contains(q.out, "Result: ")) << q.out;
   }

@@ -6,6 +6,7 @@ import copy
 import re
 import warnings
 
+import numpy as np
 import pytest
 
 import tessela
@@ -86,7 +87,11 @@ def test_a_check_that_judged_too_few_points_does_not_pass(tool, tmp_path):
 def test_a_check_over_the_default_box_says_so_first(tmp_path):
     P = tessela.convert(TANK, XMAX, UMAX, bounds=False, quiet=True)
     tessela.write(P, tmp_path / "P.json")
-    unbounded = tessela.read_pwa(tmp_path / "P.json")   # its regions carry no bound rows
+    tessela.write(P, tmp_path / "P.mat")
+    # The JSON file names the box of the conversion; the MAT-file does not, and its regions
+    # carry no bound rows.
+    np.testing.assert_array_equal(tessela.read_pwa(tmp_path / "P.json").box.hi, P.box.hi)
+    unbounded = tessela.read_pwa(tmp_path / "P.mat")
     with pytest.warns(tessela.BoundsWarning,
                       match=r"^the regions carry no bound rows; using the default box of 10000"):
         assert tessela.check(TANK, unbounded, samples=50).too_few_judged

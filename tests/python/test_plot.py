@@ -130,9 +130,9 @@ def test_a_three_dimensional_view_draws_each_solid():
     ax = P.plot(axes=("x1", "x2", "x3"))
     solids = [c for c in ax.collections if isinstance(c, Poly3DCollection)]
     lines = ax.get_title().splitlines()
-    assert lines[0] == "PWA regions over (x1, x2, x3)"
+    assert lines[0] == "PWA regions over (x(1), x(2), x(3))"  # the model's names
     assert lines[-1] == f"{len(solids)} of {P.n} regions in this slice" and solids
-    assert (ax.get_xlabel(), ax.get_ylabel(), ax.get_zlabel()) == ("x1", "x2", "x3")
+    assert (ax.get_xlabel(), ax.get_ylabel(), ax.get_zlabel()) == ("x(1)", "x(2)", "x(3)")
     ax.figure.canvas.draw()
     assert all(len(c.get_paths()) >= 4 for c in solids)  # a solid has four faces or more
     legend_box = ax.get_legend().get_window_extent()
