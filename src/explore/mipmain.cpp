@@ -1,5 +1,6 @@
 #include "explore/mipmain.h"
 
+#include <optional>
 #include <utility>
 
 #include "explore/budget.h"
@@ -17,7 +18,10 @@ PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& c
   requireModeSearchSolver(options.solver);
   const double lpsolver = *lpsolverCode(options.solver);
   // The regions are found from rows of a sensible size; the result describes the same sets.
-  const MldSystem scaled = scaleInequalityRows(S);
+  // A model whose rows need no scaling is used as it is, not copied.
+  std::optional<MldSystem> rescaled;
+  if (mayScaleInequalityRows(S)) rescaled = scaleInequalityRows(S);
+  const MldSystem& scaled = rescaled ? *rescaled : S;
   // A MILP of many nodes stops when the user interrupts the call (stop_request.h).
   StopRequest stop(ctx.host());
   StopScope stopScope(&stop);

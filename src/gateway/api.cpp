@@ -1,5 +1,8 @@
 #include "tessela/tessela.h"
 
+#include <utility>
+#include <vector>
+
 #include "gateway/gateway.h"
 #include "lang/record.h"
 #include "tessela/hysdel.h"
@@ -16,7 +19,7 @@ namespace {
 
 // tessela(S, xmax, umax, options) on an embedded host writing to `out`; empty bounds are
 // passed as [] (the box "model" needs them so).
-ConvertResult convertRecord(const Array& S, const Vector& xmax, const Vector& umax,
+ConvertResult convertRecord(Array S, const Vector& xmax, const Vector& umax,
                             const ConvertOptions& options, std::ostream& out) {
   EmbeddedHost host(out);
   host.setStopFlag(options.stop);
@@ -40,7 +43,14 @@ ConvertResult convertRecord(const Array& S, const Vector& xmax, const Vector& um
   if (options.timelimit != std::numeric_limits<double>::infinity())
     record.setField(optionTimeLimit, Array::scalar(options.timelimit));
   auto bound = [](const Vector& v) { return v.size() == 0 ? Array() : Array::column(v); };
-  const auto result = gateway::callTessela(host, 1, {S, bound(xmax), bound(umax), record});
+  // Moved into the arguments, not copied through an initializer list.
+  std::vector<Array> args;
+  args.reserve(4);
+  args.push_back(std::move(S));
+  args.push_back(bound(xmax));
+  args.push_back(bound(umax));
+  args.push_back(std::move(record));
+  const auto result = gateway::callTessela(host, 1, args);
   ConvertResult r;
   r.pwa = pwaFromArray(result.front());
   r.milps = host.global("MILPiter").scalarValue();

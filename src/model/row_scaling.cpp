@@ -20,6 +20,21 @@ bool scaleToUnitSize(RowVector& row, double size, int lowExponent, int highExpon
   return true;
 }
 
+bool mayScaleInequalityRows(const MldSystem& S, int lowExponent, int highExponent) {
+  Vector size = S.E5.cwiseAbs();
+  for (const Matrix* E : {&S.E1, &S.E2, &S.E3, &S.E4})
+    for (Index k = 0; k < E->cols(); ++k)
+      for (Index r = 0; r < E->rows(); ++r) size(r) = std::max(size(r), std::abs((*E)(r, k)));
+  for (Index r = 0; r < size.size(); ++r) {
+    if (size(r) == 0) continue;
+    if (!std::isfinite(size(r))) return true;
+    int e = 0;
+    std::frexp(size(r), &e);
+    if (e - 1 < lowExponent || e - 1 >= highExponent) return true;
+  }
+  return false;
+}
+
 MldSystem scaleInequalityRows(MldSystem S, int lowExponent, int highExponent) {
   Matrix* const parts[] = {&S.E1, &S.E2, &S.E3, &S.E4};
   for (Index r = 0; r < S.E5.size(); ++r) {

@@ -19,6 +19,12 @@ constexpr int rowScaleHighExponent = 20;
 MldSystem scaleInequalityRows(MldSystem S, int lowExponent = rowScaleLowExponent,
                               int highExponent = rowScaleHighExponent);
 
+// False when scaleInequalityRows(S, lowExponent, highExponent) certainly leaves every row as
+// it is (no row's largest absolute entry lies outside the range), so that the caller may use S
+// itself instead of a copy. Reads the matrices column by column.
+bool mayScaleInequalityRows(const MldSystem& S, int lowExponent = rowScaleLowExponent,
+                            int highExponent = rowScaleHighExponent);
+
 // One row of any kind: when `size` (> 0, a measure of the row that doubles when the row does)
 // lies outside [2^lowExponent, 2^highExponent), multiplies every entry by the power of two
 // that brings `size` into [1, 2) and returns true; leaves the row as it is when it lies inside
