@@ -107,6 +107,11 @@ class TimedMiqp3Naf : public Miqp3NafFunction {
     return inner_->solve(H, f, A, b, ivar, name);
   }
   bool mayBeSpared() const override { return spare_; }
+  MilpResult solveLinear(const Vector& f, const SparseRows& A, const Vector& b,
+                         const std::vector<Index>& ivar, const std::string& name) override {
+    Stopwatch w(clock_);
+    return inner_->solveLinear(f, A, b, ivar, name);
+  }
 
  private:
   SolverClock& clock_;

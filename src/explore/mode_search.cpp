@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "explore/mode_at_centre.h"
 #include "explore/options.h"
@@ -18,31 +19,62 @@ ModeMilp buildModeMilp(const MldSystem& S, const Matrix& crA, const Vector& crb,
   const Index t = N - 1;
   const Index rows = 2 * (nx + nu) + ne + crA.rows();
   ModeMilp m;
-  m.HH = Matrix::Zero(N, N);
   m.FF = Vector::Zero(N);
   m.FF(t) = 1;
-  m.AA = Matrix::Zero(rows, N);
   m.BB = Vector::Zero(rows);
+
+  // The entries are gathered block by block, each block column by column (the order in which
+  // the dense matrices are stored), then placed row by row; within a row the columns ascend.
+  struct Entry {
+    Index row, col;
+    double value;
+  };
+  std::vector<Entry> entries;
+  auto block = [&](const Matrix& E, Index row0, Index col0, bool negated) {
+    for (Index k = 0; k < E.cols(); ++k)
+      for (Index i = 0; i < E.rows(); ++i) {
+        const double v = negated ? -E(i, k) : E(i, k);
+        if (!isPositiveZero(v)) entries.push_back({row0 + i, col0 + k, v});
+      }
+  };
 
   Index r = 0;
   // Blocks 1 and 2: [x; u] - xu <= t; blocks 3 and 4: -[x; u] + xu <= t.
   for (int sign : {1, -1}) {
     for (Index k = 0; k < nx + nu; ++k, ++r) {
-      m.AA(r, k) = sign;
-      m.AA(r, t) = -1;
+      entries.push_back({r, k, static_cast<double>(sign)});
+      entries.push_back({r, t, -1.0});
       m.BB(r) = sign * xu(k);
     }
   }
   // Block 5: -E4 x - E1 u + E2 delta + E3 z <= E5.
-  m.AA.block(r, 0, ne, nx) = -S.E4;
-  m.AA.block(r, nx, ne, nu) = -S.E1;
-  m.AA.block(r, nx + nu, ne, nd) = S.E2;
-  m.AA.block(r, nx + nu + nd, ne, nz) = S.E3;
+  block(S.E4, r, 0, true);
+  block(S.E1, r, nx, true);
+  block(S.E2, r, nx + nu, false);
+  block(S.E3, r, nx + nu + nd, false);
   m.BB.segment(r, ne) = S.E5;
   r += ne;
   // Block 6: the region.
-  m.AA.block(r, 0, crA.rows(), nx + nu) = crA;
+  block(crA, r, 0, false);
   m.BB.segment(r, crA.rows()) = crb;
+
+  std::vector<Index> start(static_cast<std::size_t>(rows) + 1, 0);
+  for (const Entry& e : entries) ++start[static_cast<std::size_t>(e.row) + 1];
+  for (std::size_t i = 0; i < static_cast<std::size_t>(rows); ++i) start[i + 1] += start[i];
+  std::vector<std::size_t> byRow(entries.size());
+  std::vector<Index> next(start.begin(), start.end() - 1);
+  for (std::size_t p = 0; p < entries.size(); ++p)
+    byRow[static_cast<std::size_t>(next[static_cast<std::size_t>(entries[p].row)]++)] = p;
+  m.AA.resize(rows, N);
+  m.AA.reserve(static_cast<Index>(entries.size()));
+  for (Index i = 0; i < rows; ++i) {
+    m.AA.startVec(i);
+    for (Index q = start[static_cast<std::size_t>(i)]; q < start[static_cast<std::size_t>(i) + 1]; ++q) {
+      const Entry& e = entries[byRow[static_cast<std::size_t>(q)]];
+      m.AA.insertBack(i, e.col) = e.value;
+    }
+  }
+  m.AA.finalize();
 
   for (Index k = S.nxr + 1; k <= nx; ++k) m.ivar.push_back(k);
   for (Index k = nx + S.nur + 1; k <= nx + nu + nd; ++k) m.ivar.push_back(k);
@@ -80,7 +112,7 @@ std::optional<Mode> solveModeMilp(Context& ctx, const MldSystem& S, const Matrix
   answeredByMilp.fetch_add(1, std::memory_order_relaxed);
   const ModeMilp milp = buildModeMilp(S, crA, crb, xu);
   const SolverStep step("mode_search");
-  const MilpResult res = ctx.miqp3_naf(milp.HH, milp.FF, milp.AA, milp.BB, milp.ivar, solver);
+  const MilpResult res = ctx.miqp3_naf(milp.FF, milp.AA, milp.BB, milp.ivar, solver);
   if (res.flag == 5 || res.flag == 7) return std::nullopt;
   const Index nx = S.nx, nu = S.nu;
   if (res.xmin.size() != milp.FF.size())

@@ -12,11 +12,12 @@
 namespace tessela {
 
 // The MILP over v = [x; u; delta; z; t]: minimise FF' v subject to AA v <= BB, with the
-// entries at `ivar` (1-based, as the solver takes them) binary.
+// entries at `ivar` (1-based, as the solver takes them) binary. AA is held by its rows'
+// entries (every entry of the dense matrix that is not +0): the rows of a model with many
+// auxiliary variables are mostly empty.
 struct ModeMilp {
-  Matrix HH;
   Vector FF;
-  Matrix AA;
+  SparseRows AA;
   Vector BB;
   std::vector<Index> ivar;
 };

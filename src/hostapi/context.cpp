@@ -166,6 +166,14 @@ MilpResult Context::miqp3_naf(const Matrix& H, const Vector& f, const Matrix& A,
   return r;
 }
 
+MilpResult Context::miqp3_naf(const Vector& f, const SparseRows& A, const Vector& b,
+                              const std::vector<Index>& ivar, const std::string& name) {
+  if (auto* native =
+          dynamic_cast<Miqp3NafFunction*>(host_.native(std::string(entry::miqp3_naf.name))))
+    return native->solveLinear(f, A, b, ivar, name);
+  return miqp3_naf(Matrix::Zero(f.size(), f.size()), f, Matrix(A), b, ivar, name);
+}
+
 std::string countMessage(const EntrySpec& spec, std::string_view kind) {
   const bool outputs = kind == "outputs";
   return format("Run-time Error: File: %.*s Line: %d Column: %d The function \"%.*s\" was called "

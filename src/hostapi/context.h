@@ -79,6 +79,10 @@ class Context {
                                  double lpsolver);
   MilpResult miqp3_naf(const Matrix& H, const Vector& f, const Matrix& A, const Vector& b,
                        const std::vector<Index>& ivar, const std::string& name);
+  // The same with H = 0 and the rows held by their entries: the library's own solver reads
+  // them as they are, a host function is called with the dense H and A.
+  MilpResult miqp3_naf(const Vector& f, const SparseRows& A, const Vector& b,
+                       const std::vector<Index>& ivar, const std::string& name);
 
  private:
   Host& host_;

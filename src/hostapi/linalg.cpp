@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hostapi/error.h"
+#include "hostapi/sparse_rows.h"
 
 namespace tessela {
 
@@ -118,6 +119,21 @@ Vector deleteRows(const Vector& v, std::vector<Index> rows) {
   auto kept = keptIndices(v.size(), std::move(rows));
   Vector out(static_cast<Index>(kept.size()));
   for (std::size_t i = 0; i < kept.size(); ++i) out(static_cast<Index>(i)) = v(kept[i]);
+  return out;
+}
+
+SparseRows sparseRowsOf(const Matrix& dense) {
+  const Index m = dense.rows(), n = dense.cols();
+  std::vector<int> count(static_cast<std::size_t>(m), 0);
+  for (Index k = 0; k < n; ++k)
+    for (Index i = 0; i < m; ++i)
+      if (!isPositiveZero(dense(i, k))) ++count[static_cast<std::size_t>(i)];
+  SparseRows out(m, n);
+  out.reserve(count);
+  for (Index k = 0; k < n; ++k)
+    for (Index i = 0; i < m; ++i)
+      if (!isPositiveZero(dense(i, k))) out.insert(i, k) = dense(i, k);
+  out.makeCompressed();
   return out;
 }
 

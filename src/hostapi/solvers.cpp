@@ -53,6 +53,12 @@ std::vector<Array> LpsolveFunction::call(int, const std::vector<Array>& args) {
   return {Array::column(r.xopt), Array(), Array::text(r.status)};
 }
 
+MilpResult Miqp3NafFunction::solveLinear(const Vector& f, const SparseRows& A, const Vector& b,
+                                         const std::vector<Index>& ivar,
+                                         const std::string& name) {
+  return solve(Matrix::Zero(f.size(), f.size()), f, Matrix(A), b, ivar, name);
+}
+
 std::vector<Array> Miqp3NafFunction::call(int, const std::vector<Array>& args) {
   Matrix H = numericInput(args, 0, "miqp3_naf", "H");
   Vector f = columnInput(args, 1, "miqp3_naf", "f");

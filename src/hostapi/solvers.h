@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hostapi/host.h"
+#include "hostapi/sparse_rows.h"
 
 namespace tessela {
 
@@ -58,6 +59,10 @@ class Miqp3NafFunction : public HostFunction {
   // `ivar` holds 1-based positions of the binary variables.
   virtual MilpResult solve(const Matrix& H, const Vector& f, const Matrix& A, const Vector& b,
                            const std::vector<Index>& ivar, const std::string& name) = 0;
+  // The same with H = 0 and A held by its rows' entries (sparse_rows.h); by default the dense
+  // H and A are formed and passed to solve. The answer is the one solve gives.
+  virtual MilpResult solveLinear(const Vector& f, const SparseRows& A, const Vector& b,
+                                 const std::vector<Index>& ivar, const std::string& name);
   // As for LpsolveFunction.
   virtual bool concurrent() const { return false; }
   // True when a call has no effect beyond its answer and the answer is an optimum to within

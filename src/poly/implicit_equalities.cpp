@@ -38,12 +38,12 @@ ImplicitEqualitiesResult implicit_equalities(const Matrix& A, const Vector& B, d
 namespace {
 
 // The rows of [A B] as lists of their non-zero entries (column, value), columns ascending.
-struct SparseRows {
+struct RowEntries {
   std::vector<std::vector<std::pair<Index, double>>> rows;
   Vector size;  // largest absolute entry of each row
   bool finite = true;
 
-  SparseRows(const Matrix& A, const Vector& B) : rows(static_cast<std::size_t>(B.size())) {
+  RowEntries(const Matrix& A, const Vector& B) : rows(static_cast<std::size_t>(B.size())) {
     const Index m = B.size();
     auto add = [&](Index i, Index k, double v) {
       if (v != 0) rows[static_cast<std::size_t>(i)].emplace_back(k, v);
@@ -66,7 +66,7 @@ struct SparseRows {
 // entry as a - (sign c) b or (sign b) - c a, within tol * min(1, s). For rows of equal size
 // the scale is exactly 1, so an equality written as two exact opposites always passes. An
 // entry zero in both rows differs by 0, so only the non-zero entries are visited.
-bool multiples(const SparseRows& R, Index i, Index j, double sign, double tol) {
+bool multiples(const RowEntries& R, Index i, Index j, double sign, double tol) {
   const double sa = R.size(i), sb = R.size(j);
   const bool aSmaller = sa <= sb;
   const double s = aSmaller ? sa : sb;
@@ -98,7 +98,7 @@ bool multiples(const SparseRows& R, Index i, Index j, double sign, double tol) {
 // with no row and are left out; with a non-finite entry every later row is a candidate.
 class RowIndex {
  public:
-  RowIndex(const SparseRows& R, Index n, double tol)
+  RowIndex(const RowEntries& R, Index n, double tol)
       : m_(R.size.size()), finite_(R.finite), projection_(Vector::Zero(R.size.size())) {
     if (!finite_) return;
     auto weight = [](Index k) {
@@ -151,7 +151,7 @@ class RowIndex {
 EqualityRows equalityRows(const Matrix& A, const Vector& B, double tol) {
   if (A.rows() != B.size()) throw Error(std::string(text::rowsMismatch));
   const Index m = B.size();
-  const SparseRows R(A, B);
+  const RowEntries R(A, B);
   const RowIndex index(R, A.cols() + 1, tol);
   auto hasCoefficients = [&](Index i) { return !R[i].empty() && R[i].front().first < A.cols(); };
   EqualityRows eq;

@@ -12,6 +12,7 @@
 #include "hostapi/solver_step.h"
 #include "solver/glpk_guard.h"
 #include "solver/glpk_optimality.h"
+#include "solver/row_access.h"
 
 namespace tessela::glpk {
 
@@ -53,6 +54,48 @@ struct Scratch {
   BasisStatus basis;
 };
 thread_local Scratch scratch;
+
+}  // namespace
+
+RowProducts<SparseRows>::RowProducts(const SparseRows& A, const Vector& x)
+    : A_(A), x_(x), finite_(x.allFinite()), negativeBefore_(static_cast<std::size_t>(x.size()) + 1) {
+  negativeBefore_[0] = 0;
+  for (Index k = 0; k < x.size(); ++k)
+    negativeBefore_[static_cast<std::size_t>(k) + 1] =
+        negativeBefore_[static_cast<std::size_t>(k)] + (std::signbit(x(k)) ? 1 : 0);
+}
+
+double RowProducts<SparseRows>::operator()(Index i) const {
+  const Index n = A_.cols();
+  if (n == 0) return 0.0;
+  if (!finite_) {
+    const Vector row = A_.row(i).transpose();
+    double sum = row(0) * x_(0);
+    for (Index k = 1; k < n; ++k) sum = sum + row(k) * x_(k);
+    return sum;
+  }
+  // -0 + t is t for every t, so the sum may start from -0 instead of the first term.
+  double sum = -0.0;
+  Index next = 0;
+  // The terms +0 * x_k of the columns [next, end) not stored: +0 unless x_k carries a sign.
+  auto skipTo = [&](Index end) {
+    if (sum == 0 && std::signbit(sum) &&
+        negativeBefore_[static_cast<std::size_t>(end)] -
+                negativeBefore_[static_cast<std::size_t>(next)] <
+            end - next)
+      sum = 0.0;
+    next = end;
+  };
+  for (SparseRows::InnerIterator it(A_, i); it; ++it) {
+    skipTo(it.col());
+    sum = sum + it.value() * x_(it.col());
+    next = it.col() + 1;
+  }
+  skipTo(n);
+  return sum;
+}
+
+namespace {
 
 LpOutcome classify(glp_prob* lp, int ret) {
   if (ret != 0) return LpOutcome::Failed;
@@ -184,41 +227,42 @@ void runExact(LpJob& job, const char* fn) {
 }
 
 // The kept rows' right-hand sides b - A start.
-void shiftRows(const Matrix& A, const Vector& b, const Vector& start, std::vector<double>& rhs) {
+template <typename Mat>
+void shiftRows(const Mat& A, const Vector& b, const Vector& start, std::vector<double>& rhs) {
   const std::vector<int>& kept = scratch.kept;
+  const RowProducts<Mat> product(A, start);
   rhs.resize(kept.size());
-  for (std::size_t r = 0; r < kept.size(); ++r)
-    rhs[r] = b(kept[r]) - A.row(kept[r]).dot(start);
+  for (std::size_t r = 0; r < kept.size(); ++r) rhs[r] = b(kept[r]) - product(kept[r]);
 }
 
 // A d <= 0 and c d < 0 for the kept rows, within the row tolerance of |d| (d or -d): a
 // certificate that c x has no lower bound on a non-empty set, checked without GLPK.
-bool isDescentRay(const Vector& c, const Matrix& A, const std::vector<int>& kept, Vector& d) {
+template <typename Mat>
+bool isDescentRay(const Vector& c, const Mat& A, const std::vector<int>& kept, Vector& d) {
   const double size = d.lpNorm<Eigen::Infinity>();
   if (!(size > 0) || !d.allFinite()) return false;
   const double cd = c.dot(d);
   if (cd > 0) d = -d;
   if (!(std::min(cd, -cd) < -rowTolerance * c.lpNorm<Eigen::Infinity>() * size)) return false;
-  for (int i : kept) {
-    const auto row = A.row(i);
-    if (row.dot(d) > rowTolerance * row.lpNorm<Eigen::Infinity>() * size) return false;
-  }
+  const RowProducts<Mat> product(A, d);
+  for (int i : kept)
+    if (product(i) > rowTolerance * rowSize(A, i) * size) return false;
   return true;
 }
 
 // y >= 0 with |y A| within 1e-12 and y b below -1e-9 of the sum of y_i |A_i|: no point
 // meets the kept rows even with each moved out by the row tolerance, checked without GLPK.
-bool isContradiction(const Matrix& A, const Vector& b, const std::vector<int>& kept,
+template <typename Mat>
+bool isContradiction(const Mat& A, const Vector& b, const std::vector<int>& kept,
                      const double* y) {
   double weight = 0, yb = 0;
   Vector yA = Vector::Zero(A.cols());
   for (std::size_t r = 0; r < kept.size(); ++r) {
     if (!(y[r] >= 0) || !std::isfinite(y[r])) return false;
     if (y[r] == 0) continue;
-    const auto row = A.row(kept[r]);
-    weight += y[r] * row.lpNorm<Eigen::Infinity>();
+    weight += y[r] * rowSize(A, kept[r]);
     yb += y[r] * b(kept[r]);
-    yA += y[r] * row.transpose();
+    addRow(yA, y[r], A, kept[r]);
   }
   return weight > 0 && yA.lpNorm<Eigen::Infinity>() <= 1e-12 * weight &&
          yb < -rowTolerance * weight;
@@ -238,15 +282,39 @@ Vector rowScales(const Matrix& A) {
   return A.cwiseAbs().rowwise().maxCoeff();
 }
 
-double worstViolation(const Matrix& A, const Vector& b, const Vector& x, const Vector& scales) {
+Vector rowScales(const SparseRows& A) {
+  Vector out(A.rows());
+  for (Index i = 0; i < A.rows(); ++i) out(i) = rowSize(A, i);
+  return out;
+}
+
+namespace {
+
+template <typename Mat>
+double worstViolationOf(const Mat& A, const Vector& b, const Vector& x, const Vector& scales) {
   double worst = -std::numeric_limits<double>::infinity();
+  const RowProducts<Mat> product(A, x);
   for (Index i = 0; i < b.size(); ++i)
-    if (scales(i) > 0) worst = std::max(worst, (A.row(i).dot(x) - b(i)) / scales(i));
+    if (scales(i) > 0) worst = std::max(worst, (product(i) - b(i)) / scales(i));
   return worst;
 }
 
-LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector& x0,
-                 LpMethod method, const char* fn, const Vector& scales) {
+}  // namespace
+
+double worstViolation(const Matrix& A, const Vector& b, const Vector& x, const Vector& scales) {
+  return worstViolationOf(A, b, x, scales);
+}
+
+double worstViolation(const SparseRows& A, const Vector& b, const Vector& x,
+                      const Vector& scales) {
+  return worstViolationOf(A, b, x, scales);
+}
+
+namespace {
+
+template <typename Mat>
+LpAnswer solveLpOn(const Vector& c, const Mat& A, const Vector& b, const Vector& x0,
+                   LpMethod method, const char* fn, const Vector& scales) {
   const Index n = A.cols();
   const Vector scale = scales.size() == b.size() ? scales : rowScales(A);
   LpAnswer answer;
@@ -256,7 +324,7 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
   Scratch& s = scratch;
   s.kept.clear();
   for (Index i = 0; i < A.rows(); ++i) {
-    if (n > 0 && !(A.row(i).array() == 0.0).all()) {
+    if (hasCoefficient(A, i)) {
       s.kept.push_back(static_cast<int>(i));
     } else if (-b(i) > rowTolerance * (scale(i) > 0 ? scale(i) : 1.0)) {
       answer.outcome = LpOutcome::Infeasible;
@@ -275,14 +343,13 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
   double smallest = std::numeric_limits<double>::infinity(), largest = 0;
   for (int r = 0; r < m; ++r) {
     const Index i = s.kept[static_cast<std::size_t>(r)];
-    for (Index k = 0; k < n; ++k)
-      if (A(i, k) != 0.0) {
-        s.ia.push_back(r + 1);
-        s.ja.push_back(static_cast<int>(k) + 1);
-        s.ar.push_back(A(i, k));
-        smallest = std::min(smallest, std::abs(A(i, k)));
-        largest = std::max(largest, std::abs(A(i, k)));
-      }
+    forEachCoefficient(A, i, [&](Index k, double a) {
+      s.ia.push_back(r + 1);
+      s.ja.push_back(static_cast<int>(k) + 1);
+      s.ar.push_back(a);
+      smallest = std::min(smallest, std::abs(a));
+      largest = std::max(largest, std::abs(a));
+    });
   }
   shiftRows(A, b, answer.x, s.rhs);
 
@@ -355,6 +422,18 @@ LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector
   answer.outcome = job.outcome;
   if (job.outcome == LpOutcome::Optimal) answer.x = x;
   return answer;
+}
+
+}  // namespace
+
+LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector& x0,
+                 LpMethod method, const char* fn, const Vector& scales) {
+  return solveLpOn(c, A, b, x0, method, fn, scales);
+}
+
+LpAnswer solveLp(const Vector& c, const SparseRows& A, const Vector& b, const Vector& x0,
+                 LpMethod method, const char* fn, const Vector& scales) {
+  return solveLpOn(c, A, b, x0, method, fn, scales);
 }
 
 }  // namespace tessela::glpk

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hostapi/linalg.h"
+#include "hostapi/sparse_rows.h"
 
 namespace tessela::glpk {
 
@@ -31,9 +32,11 @@ inline constexpr double rowTolerance = 1e-9;
 
 // The default scale of each row, norm(A_i, inf); 0 for a row of zeros.
 Vector rowScales(const Matrix& A);
+Vector rowScales(const SparseRows& A);
 
 // Largest (A_i x - b_i) / scale_i over the rows of non-zero scale; -inf when there is none.
 double worstViolation(const Matrix& A, const Vector& b, const Vector& x, const Vector& scales);
+double worstViolation(const SparseRows& A, const Vector& b, const Vector& x, const Vector& scales);
 
 // Minimises c x over A x <= b. Data must be finite (the callers check). `x0` is a start point
 // only, ignored unless it holds n finite numbers. An Optimal answer meets every row to
@@ -46,6 +49,10 @@ double worstViolation(const Matrix& A, const Vector& b, const Vector& x, const V
 // (the floor of a unit row), so that a contradiction of 4e-16 left by an elimination holds.
 // Throws Error naming the step (or `fn`) when GLPK fails internally even after the retries.
 LpAnswer solveLp(const Vector& c, const Matrix& A, const Vector& b, const Vector& x0,
+                 LpMethod method, const char* fn, const Vector& scales = Vector());
+// The same on rows held by their entries (hostapi/sparse_rows.h): the answer, bit for bit,
+// of solveLp on the dense matrix, reached without forming it.
+LpAnswer solveLp(const Vector& c, const SparseRows& A, const Vector& b, const Vector& x0,
                  LpMethod method, const char* fn, const Vector& scales = Vector());
 
 // The redundancy LPs of one polyhedron on one GLPK problem: the LP of row j minimises a cost

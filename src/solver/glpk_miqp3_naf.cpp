@@ -17,6 +17,7 @@
 #include "solver/glpk_guard.h"
 #include "solver/glpk_lp.h"
 #include "solver/glpk_scale_memo.h"
+#include "solver/row_access.h"
 #include "solver/glpk_solvers.h"
 
 namespace tessela {
@@ -221,17 +222,67 @@ void run(void (*stage)(void*), MilpJob& job) {
   throw Error(format(text::milpGaveUp, SolverStep::current("miqp3_naf")));
 }
 
-// One call: the binaries `bin` (0-based, ascending), the continuous columns the others.
+// The columns `cols` (ascending) of A.
+Matrix columnsOf(const Matrix& A, const std::vector<Index>& cols) {
+  Matrix out(A.rows(), static_cast<Index>(cols.size()));
+  for (std::size_t k = 0; k < cols.size(); ++k) out.col(static_cast<Index>(k)) = A.col(cols[k]);
+  return out;
+}
+
+SparseRows columnsOf(const SparseRows& A, const std::vector<Index>& cols) {
+  std::vector<Index> position(static_cast<std::size_t>(A.cols()), -1);
+  for (std::size_t k = 0; k < cols.size(); ++k) position[static_cast<std::size_t>(cols[k])] = static_cast<Index>(k);
+  SparseRows out(A.rows(), static_cast<Index>(cols.size()));
+  out.reserve(A.nonZeros());
+  for (Index i = 0; i < A.rows(); ++i) {
+    out.startVec(i);
+    for (SparseRows::InnerIterator it(A, i); it; ++it) {
+      const Index k = position[static_cast<std::size_t>(it.col())];
+      if (k >= 0) out.insertBack(i, k) = it.value();
+    }
+  }
+  out.finalize();
+  return out;
+}
+
+// b minus the columns of A whose flag `subtracted` is set, column by column in ascending order.
+Vector minusColumns(const Matrix& A, const Vector& b, const std::vector<Index>& bin,
+                    const Vector& delta) {
+  Vector out = b;
+  for (std::size_t k = 0; k < bin.size(); ++k)
+    if (delta(static_cast<Index>(k)) != 0.0) out -= A.col(bin[k]);
+  return out;
+}
+
+// The same row by row: each row's entries subtracted in ascending column order, as above; an
+// entry not stored is +0, whose subtraction changes nothing.
+Vector minusColumns(const SparseRows& A, const Vector& b, const std::vector<Index>& bin,
+                    const Vector& delta) {
+  std::vector<bool> subtracted(static_cast<std::size_t>(A.cols()), false);
+  for (std::size_t k = 0; k < bin.size(); ++k)
+    if (delta(static_cast<Index>(k)) != 0.0) subtracted[static_cast<std::size_t>(bin[k])] = true;
+  Vector out = b;
+  for (Index i = 0; i < A.rows(); ++i)
+    for (SparseRows::InnerIterator it(A, i); it; ++it)
+      if (subtracted[static_cast<std::size_t>(it.col())]) out(i) -= it.value();
+  return out;
+}
+
+const Matrix& denseOf(const Matrix& A) { return A; }
+Matrix denseOf(const SparseRows& A) { return Matrix(A); }
+
+// One call: the binaries `bin` (0-based, ascending), the continuous columns the others. The
+// rows are a dense matrix or one held by its rows' entries (Mat), with the same answer.
+template <typename Mat>
 class MilpSolver {
  public:
-  MilpSolver(const Vector& f, const Matrix& A, const Vector& b, const std::vector<Index>& bin)
+  MilpSolver(const Vector& f, const Mat& A, const Vector& b, const std::vector<Index>& bin)
       : f_(f), A_(A), b_(b), bin_(bin) {
     std::vector<bool> isBin(static_cast<std::size_t>(f.size()), false);
     for (Index k : bin) isBin[static_cast<std::size_t>(k)] = true;
     for (Index k = 0; k < f.size(); ++k)
       if (!isBin[static_cast<std::size_t>(k)]) cont_.push_back(k);
-    Ac_.resize(A.rows(), static_cast<Index>(cont_.size()));
-    for (std::size_t k = 0; k < cont_.size(); ++k) Ac_.col(static_cast<Index>(k)) = A.col(cont_[k]);
+    Ac_ = columnsOf(A, cont_);
     // A row of the continuous part is measured by its own coefficients; one left without any
     // by the whole row, so that the rounding of b - A_bin delta does not count against it.
     scales_ = glpk::rowScales(Ac_);
@@ -317,12 +368,11 @@ class MilpSolver {
     for (Index i = 0; i < A_.rows(); ++i) {
       const int row = static_cast<int>(rhs_.size()) + 1;
       const std::size_t before = ar_.size();
-      for (Index k = 0; k < A_.cols(); ++k)
-        if (A_(i, k) != 0.0) {
-          ia_.push_back(row);
-          ja_.push_back(static_cast<int>(k) + 1);
-          ar_.push_back(A_(i, k));
-        }
+      glpk::forEachCoefficient(A_, i, [&](Index k, double a) {
+        ia_.push_back(row);
+        ja_.push_back(static_cast<int>(k) + 1);
+        ar_.push_back(a);
+      });
       if (ar_.size() == before) {
         if (b_(i) < -glpk::rowTolerance) return false;
         continue;
@@ -365,9 +415,7 @@ class MilpSolver {
       fc(k) = f_(cont_[static_cast<std::size_t>(k)]);
       xc(k) = x(cont_[static_cast<std::size_t>(k)]);
     }
-    Vector bc = b_;
-    for (std::size_t k = 0; k < bin_.size(); ++k)
-      if (delta(static_cast<Index>(k)) != 0.0) bc -= A_.col(bin_[k]);
+    const Vector bc = minusColumns(A_, b_, bin_, delta);
     return glpk::solveLp(fc, Ac_, bc, xc, glpk::LpMethod::Primal, "miqp3_naf", scales_);
   }
 
@@ -412,10 +460,9 @@ class MilpSolver {
       if (!std::isfinite(y)) return false;
       if (t < m) {  // a row of A, upper bound only
         if (y < 0) return false;
-        const auto row = A_.row(rowOf_[t]);
-        form += y * row.transpose();
+        glpk::addRow(form, y, A_, rowOf_[t]);
         rhs += y * rhs_[t];
-        weight += y * row.lpNorm<Eigen::Infinity>();
+        weight += y * glpk::rowSize(A_, rowOf_[t]);
       } else if (t < m + cuts) {  // a cut, lower bound only
         if (y > 0) return false;
         const std::size_t c = t - m;
@@ -441,7 +488,7 @@ class MilpSolver {
     const Index nb = static_cast<Index>(bin_.size());
     Matrix R = Matrix::Zero(A_.rows() + 2 * nb, n);
     Vector r = Vector::Zero(A_.rows() + 2 * nb);
-    R.topRows(A_.rows()) = A_;
+    R.topRows(A_.rows()) = denseOf(A_);
     r.head(A_.rows()) = b_;
     for (Index k = 0; k < nb; ++k) {
       R(A_.rows() + k, bin_[static_cast<std::size_t>(k)]) = 1;
@@ -480,11 +527,11 @@ class MilpSolver {
   }
 
   const Vector& f_;
-  const Matrix& A_;
+  const Mat& A_;
   const Vector& b_;
   const std::vector<Index>& bin_;
   std::vector<Index> cont_;
-  Matrix Ac_;  // the columns cont_ of A
+  Mat Ac_;  // the columns cont_ of A
   Vector scales_;
   std::vector<int> ia_, ja_, binCols_, cutIdx_;
   std::vector<double> ar_, rhs_, cutVal_, cutLo_, mult_, tabVal_;
@@ -493,6 +540,19 @@ class MilpSolver {
   ProblemState state_;
   const glpk::ScaleFactors* knownScale_ = nullptr;  // in the thread's memo
 };
+
+// The 0-based binary columns of the 1-based positions `ivar`, ascending, each once.
+std::vector<Index> binaries(const std::vector<Index>& ivar, Index n) {
+  std::vector<Index> bin;
+  for (Index p : ivar) {
+    if (p < 1 || p > n)
+      throw Error("miqp3_naf: ivar must hold positions between 1 and the number of variables.");
+    bin.push_back(p - 1);
+  }
+  std::sort(bin.begin(), bin.end());
+  bin.erase(std::unique(bin.begin(), bin.end()), bin.end());
+  return bin;
+}
 
 class GlpkMiqp3Naf : public Miqp3NafFunction {
  public:
@@ -508,15 +568,17 @@ class GlpkMiqp3Naf : public Miqp3NafFunction {
     glpk::requireFinite(f, "miqp3_naf", "f");
     glpk::requireFinite(A, "miqp3_naf", "A");
     glpk::requireFinite(b, "miqp3_naf", "b");
-    std::vector<Index> bin;
-    for (Index p : ivar) {
-      if (p < 1 || p > n)
-        throw Error("miqp3_naf: ivar must hold positions between 1 and the number of variables.");
-      bin.push_back(p - 1);
-    }
-    std::sort(bin.begin(), bin.end());
-    bin.erase(std::unique(bin.begin(), bin.end()), bin.end());
-    return MilpSolver(f, A, b, bin).result();
+    return MilpSolver<Matrix>(f, A, b, binaries(ivar, n)).result();
+  }
+  MilpResult solveLinear(const Vector& f, const SparseRows& A, const Vector& b,
+                         const std::vector<Index>& ivar, const std::string&) override {
+    const Index n = f.size();
+    if (A.cols() != n || A.rows() != b.size())
+      throw Error("miqp3_naf: A must have one row per entry of b and one column per entry of f.");
+    glpk::requireFinite(f, "miqp3_naf", "f");
+    glpk::requireFinite(Eigen::Map<const Vector>(A.valuePtr(), A.nonZeros()), "miqp3_naf", "A");
+    glpk::requireFinite(b, "miqp3_naf", "b");
+    return MilpSolver<SparseRows>(f, A, b, binaries(ivar, n)).result();
   }
   // GLPK's state is the calling thread's own (glpk_guard.h).
   bool concurrent() const override { return true; }

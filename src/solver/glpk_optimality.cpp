@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "solver/glpk_lp.h"
+#include "solver/row_access.h"
 
 namespace tessela::glpk {
 
@@ -24,7 +25,8 @@ struct Scratch {
 };
 thread_local Scratch scratch;
 
-bool certify(const Vector& c, const Matrix& A, const Vector& b, const std::vector<int>& rows,
+template <typename Mat>
+bool certify(const Vector& c, const Mat& A, const Vector& b, const std::vector<int>& rows,
              const Vector& x, const BasisStatus& basis, const Vector& scales) {
   const double size = c.lpNorm<Eigen::Infinity>();
   if (size == 0) return true;
@@ -42,7 +44,7 @@ bool certify(const Vector& c, const Matrix& A, const Vector& b, const std::vecto
   const Index nb = static_cast<Index>(s.nonbasic.size());
   if (nb != static_cast<Index>(s.basicCols.size())) return false;
   const auto nonbasicA = [&](Index p, Index k) {
-    return A(s.rowOf[static_cast<std::size_t>(p)], k);
+    return entry(A, s.rowOf[static_cast<std::size_t>(p)], k);
   };
 
   // y from the basic columns: sum over non-basic rows of y_i A_ik = -c_k.
@@ -62,6 +64,7 @@ bool certify(const Vector& c, const Matrix& A, const Vector& b, const std::vecto
   }
 
   double weight = size;
+  const RowProducts<Mat> product(A, x);
   for (Index p = 0; p < nb; ++p) {
     const std::size_t q = static_cast<std::size_t>(p);
     const int status = basis.row[static_cast<std::size_t>(s.nonbasic[q])];
@@ -73,7 +76,7 @@ bool certify(const Vector& c, const Matrix& A, const Vector& b, const std::vecto
     } else if (status != GLP_NU || unit < -dualTolerance * size) {
       return false;
     } else if (unit > dualTolerance * size &&
-               b(i) - A.row(i).dot(x) > rowTolerance * scales(i)) {
+               b(i) - product(i) > rowTolerance * scales(i)) {
       return false;
     }
   }
@@ -85,15 +88,27 @@ bool certify(const Vector& c, const Matrix& A, const Vector& b, const std::vecto
   return true;
 }
 
+template <typename Mat>
+bool counted(const Vector& c, const Mat& A, const Vector& b, const std::vector<int>& rows,
+             const Vector& x, const BasisStatus& basis, const Vector& scales) {
+  const bool certified = certify(c, A, b, rows, x, basis, scales);
+  checkedCount.fetch_add(1, std::memory_order_relaxed);
+  if (!certified) rejectedCount.fetch_add(1, std::memory_order_relaxed);
+  return certified;
+}
+
 }  // namespace
 
 bool isCertifiedOptimum(const Vector& c, const Matrix& A, const Vector& b,
                         const std::vector<int>& rows, const Vector& x, const BasisStatus& basis,
                         const Vector& scales) {
-  const bool certified = certify(c, A, b, rows, x, basis, scales);
-  checkedCount.fetch_add(1, std::memory_order_relaxed);
-  if (!certified) rejectedCount.fetch_add(1, std::memory_order_relaxed);
-  return certified;
+  return counted(c, A, b, rows, x, basis, scales);
+}
+
+bool isCertifiedOptimum(const Vector& c, const SparseRows& A, const Vector& b,
+                        const std::vector<int>& rows, const Vector& x, const BasisStatus& basis,
+                        const Vector& scales) {
+  return counted(c, A, b, rows, x, basis, scales);
 }
 
 OptimalityCounts optimalityCounts() {

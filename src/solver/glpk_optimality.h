@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hostapi/linalg.h"
+#include "hostapi/sparse_rows.h"
 
 namespace tessela::glpk {
 
@@ -29,6 +30,10 @@ struct BasisStatus {
 // -dualTolerance |c| (a free row's |y_i| s_i within it), and each row with y_i s_i above
 // dualTolerance |c| holds x with equality to rowTolerance s_i. True for c = 0.
 bool isCertifiedOptimum(const Vector& c, const Matrix& A, const Vector& b,
+                        const std::vector<int>& rows, const Vector& x, const BasisStatus& basis,
+                        const Vector& scales);
+// The same on rows held by their entries (hostapi/sparse_rows.h).
+bool isCertifiedOptimum(const Vector& c, const SparseRows& A, const Vector& b,
                         const std::vector<int>& rows, const Vector& x, const BasisStatus& basis,
                         const Vector& scales);
 

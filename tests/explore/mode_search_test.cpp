@@ -50,10 +50,9 @@ TEST(ModeMilp, SixBlocksInOrderAndBinaryPositions) {
       1, 2, 3, 4, 0, 0, 0).finished();
   const Vector BB = (Vector(11) << 0.1, 0.2, 0.3, 0.4, -0.1, -0.2, -0.3, -0.4, 17, 27, 9)
                         .finished();
-  EXPECT_EQ(m.AA, AA);
+  EXPECT_EQ(Matrix(m.AA), AA);
   EXPECT_EQ(m.BB, BB);
   EXPECT_EQ(m.FF, (Vector(7) << 0, 0, 0, 0, 0, 0, 1).finished());
-  EXPECT_EQ(m.HH, Matrix::Zero(7, 7));
   // 1-based: the binary state, then the binary input and delta.
   EXPECT_EQ(m.ivar, (std::vector<Index>{2, 4, 5}));
 }
