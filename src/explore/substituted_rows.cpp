@@ -19,8 +19,15 @@ double largest(const Matrix& M, Index r) {
 }  // namespace
 
 void dropRoundingLeftovers(Matrix& Axu, const Matrix& E3) {
+  std::vector<bool> withZ(static_cast<std::size_t>(Axu.rows()), false);
+  for (Index r = 0; r < Axu.rows(); ++r)
+    withZ[static_cast<std::size_t>(r)] = E3.cols() > 0 && !(E3.row(r).array() == 0).all();
+  dropRoundingLeftovers(Axu, withZ);
+}
+
+void dropRoundingLeftovers(Matrix& Axu, const std::vector<bool>& withZ) {
   for (Index r = 0; r < Axu.rows(); ++r) {
-    if (E3.cols() == 0 || (E3.row(r).array() == 0).all()) continue;
+    if (!withZ[static_cast<std::size_t>(r)]) continue;
     const double floor = leftoverShare * largest(Axu, r);
     for (Index k = 0; k < Axu.cols(); ++k)
       if (Axu(r, k) != 0 && std::abs(Axu(r, k)) <= floor) Axu(r, k) = 0;
@@ -36,6 +43,23 @@ Vector formedSizes(Index ne, const std::vector<Index>& I, const Matrix& M, const
     const Index q = static_cast<Index>(p);
     formed(I[p]) = std::max(largest(M, q), std::abs(K5a(q))) +
                    M.row(q).head(nz).cwiseAbs().sum() * sizeK;
+  }
+  return formed;
+}
+
+Vector formedSizes(Index ne, const std::vector<Index>& I, const SparseRows& M, Index nz,
+                   const Vector& K5a, const Matrix& K) {
+  const double sizeK = K.size() > 0 ? K.cwiseAbs().maxCoeff() : 0.0;
+  Vector formed = Vector::Zero(ne);
+  for (std::size_t p = 0; p < I.size(); ++p) {
+    const Index q = static_cast<Index>(p);
+    // The largest entry, and the sum of the z coefficients' sizes added column by column.
+    double size = 0, zSum = 0;
+    for (SparseRows::InnerIterator it(M, q); it; ++it) {
+      size = std::max(size, std::abs(it.value()));
+      if (it.col() < nz) zSum += std::abs(it.value());
+    }
+    formed(I[p]) = std::max(size, std::abs(K5a(q))) + zSum * sizeK;
   }
   return formed;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hostapi/linalg.h"
+#include "hostapi/sparse_rows.h"
 #include "poly/implicit_equalities.h"
 
 namespace tessela {
@@ -18,12 +19,17 @@ constexpr int facetScaleHighExponent = 2;
 // arithmetic gives 0). Left in, a 1e-16 next to 1 makes the solver scale the row's LPs, and a
 // scaled LP can end on a basis that is not optimal; taken out, the row moves by 1e-12 of itself.
 void dropRoundingLeftovers(Matrix& Axu, const Matrix& E3);
+// The same with the rows that held z flagged.
+void dropRoundingLeftovers(Matrix& Axu, const std::vector<bool>& withZ);
 
 // For each of the ne rows, the size of the numbers that formed its substituted form: for row
 // I(p), the largest entry of M(p,:) and K5a(p) plus its z coefficients times the largest entry
 // of K = [K5 K4 K1]; 0 for a row without z (its coefficients are the model's own).
 Vector formedSizes(Index ne, const std::vector<Index>& I, const Matrix& M, const Vector& K5a,
                    const Matrix& K);
+// The same for M held by its rows' entries, its first nz columns those of z.
+Vector formedSizes(Index ne, const std::vector<Index>& I, const SparseRows& M, Index nz,
+                   const Vector& K5a, const Matrix& K);
 
 // The rows deleted once z is eliminated, at their places in the full list (positions count
 // within I): each equality row used, and every other row of the same equality whose

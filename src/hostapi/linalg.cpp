@@ -123,18 +123,54 @@ Vector deleteRows(const Vector& v, std::vector<Index> rows) {
 }
 
 SparseRows sparseRowsOf(const Matrix& dense) {
+  // One pass down the columns (the order in which the matrix is stored), then row by row.
   const Index m = dense.rows(), n = dense.cols();
+  std::vector<Index> rowOf, colOf;
+  std::vector<double> value;
   std::vector<int> count(static_cast<std::size_t>(m), 0);
   for (Index k = 0; k < n; ++k)
     for (Index i = 0; i < m; ++i)
-      if (!isPositiveZero(dense(i, k))) ++count[static_cast<std::size_t>(i)];
+      if (!isPositiveZero(dense(i, k))) {
+        rowOf.push_back(i);
+        colOf.push_back(k);
+        value.push_back(dense(i, k));
+        ++count[static_cast<std::size_t>(i)];
+      }
   SparseRows out(m, n);
   out.reserve(count);
-  for (Index k = 0; k < n; ++k)
-    for (Index i = 0; i < m; ++i)
-      if (!isPositiveZero(dense(i, k))) out.insert(i, k) = dense(i, k);
+  for (std::size_t p = 0; p < value.size(); ++p) out.insert(rowOf[p], colOf[p]) = value[p];
   out.makeCompressed();
   return out;
+}
+
+std::optional<Matrix> divideByScaledPermutation(const SparseRows& A, const Matrix& B) {
+  const Index n = A.rows();
+  if (n == 0 || A.cols() != n) return std::nullopt;
+  std::vector<Index> column(static_cast<std::size_t>(n), -1);
+  std::vector<bool> taken(static_cast<std::size_t>(n), false);
+  double lo = std::numeric_limits<double>::infinity(), hi = 0;
+  for (Index i = 0; i < n; ++i)
+    for (SparseRows::InnerIterator it(A, i); it; ++it) {
+      const double v = it.value();
+      const Index k = it.col();
+      if (v == 0) continue;
+      if (!std::isfinite(v) || column[static_cast<std::size_t>(i)] >= 0 ||
+          taken[static_cast<std::size_t>(k)])
+        return std::nullopt;
+      column[static_cast<std::size_t>(i)] = k;
+      taken[static_cast<std::size_t>(k)] = true;
+      lo = std::min(lo, std::abs(v));
+      hi = std::max(hi, std::abs(v));
+    }
+  if (std::find(column.begin(), column.end(), -1) != column.end() || hi > 1e8 * lo)
+    return std::nullopt;
+  // As leftDivide computes it.
+  Matrix X(n, B.cols());
+  for (Index i = 0; i < n; ++i) {
+    const Index k = column[static_cast<std::size_t>(i)];
+    X.row(k) = B.row(i) * (1.0 / A.coeff(i, k));
+  }
+  return Matrix((X.array() == 0).select(0.0, X));
 }
 
 }  // namespace tessela

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 
 #include <Eigen/SparseCore>
 
@@ -17,6 +18,11 @@ using SparseRows = Eigen::SparseMatrix<double, Eigen::RowMajor>;
 
 // The rows of `dense` as such a matrix.
 SparseRows sparseRowsOf(const Matrix& dense);
+
+// leftDivide(Matrix(A), B) when A is square with exactly one non-zero per row and per column,
+// all finite and within a factor 1e8 of one another (the case leftDivide solves entry by
+// entry); nothing otherwise.
+std::optional<Matrix> divideByScaledPermutation(const SparseRows& A, const Matrix& B);
 
 // True for the +0 that a stored matrix leaves out.
 inline bool isPositiveZero(double v) { return v == 0 && !std::signbit(v); }

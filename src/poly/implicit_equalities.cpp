@@ -52,6 +52,22 @@ struct RowEntries {
     for (Index k = 0; k < A.cols(); ++k)
       for (Index i = 0; i < m; ++i) add(i, k, A(i, k));
     for (Index i = 0; i < m; ++i) add(i, A.cols(), B(i));
+    measure();
+  }
+  RowEntries(const SparseRows& A, const Vector& B) : rows(static_cast<std::size_t>(B.size())) {
+    const Index m = B.size();
+    auto add = [&](Index i, Index k, double v) {
+      if (v != 0) rows[static_cast<std::size_t>(i)].emplace_back(k, v);
+      if (!std::isfinite(v)) finite = false;
+    };
+    for (Index i = 0; i < m; ++i) {
+      for (SparseRows::InnerIterator it(A, i); it; ++it) add(i, it.col(), it.value());
+      add(i, A.cols(), B(i));
+    }
+    measure();
+  }
+  void measure() {
+    const Index m = static_cast<Index>(rows.size());
     size = Vector::Zero(m);
     for (Index i = 0; i < m; ++i)
       for (const auto& [k, v] : rows[static_cast<std::size_t>(i)])
@@ -148,12 +164,12 @@ class RowIndex {
 
 }  // namespace
 
-EqualityRows equalityRows(const Matrix& A, const Vector& B, double tol) {
-  if (A.rows() != B.size()) throw Error(std::string(text::rowsMismatch));
-  const Index m = B.size();
-  const RowEntries R(A, B);
-  const RowIndex index(R, A.cols() + 1, tol);
-  auto hasCoefficients = [&](Index i) { return !R[i].empty() && R[i].front().first < A.cols(); };
+namespace {
+
+EqualityRows equalitiesOf(const RowEntries& R, Index cols, double tol) {
+  const Index m = static_cast<Index>(R.rows.size());
+  const RowIndex index(R, cols + 1, tol);
+  auto hasCoefficients = [&](Index i) { return !R[i].empty() && R[i].front().first < cols; };
   EqualityRows eq;
   std::vector<bool> member(static_cast<std::size_t>(m), false);
   for (Index i = 0; i < m; ++i) {
@@ -172,6 +188,18 @@ EqualityRows equalityRows(const Matrix& A, const Vector& B, double tol) {
   for (Index i = 0; i < m; ++i)
     if (member[static_cast<std::size_t>(i)]) eq.members.push_back(i);
   return eq;
+}
+
+}  // namespace
+
+EqualityRows equalityRows(const Matrix& A, const Vector& B, double tol) {
+  if (A.rows() != B.size()) throw Error(std::string(text::rowsMismatch));
+  return equalitiesOf(RowEntries(A, B), A.cols(), tol);
+}
+
+EqualityRows equalityRows(const SparseRows& A, const Vector& B, double tol) {
+  if (A.rows() != B.size()) throw Error(std::string(text::rowsMismatch));
+  return equalitiesOf(RowEntries(A, B), A.cols(), tol);
 }
 
 std::vector<Array> implicit_equalities_entry(Context&, int, const std::vector<Array>& args) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "hostapi/context.h"
+#include "hostapi/sparse_rows.h"
 
 namespace tessela {
 
@@ -29,6 +30,8 @@ struct EqualityRows {
 // sorted projection of the scaled rows puts near a row are compared with it, entry by entry
 // over their non-zero entries: O(rows log rows) besides reading A once.
 EqualityRows equalityRows(const Matrix& A, const Vector& B, double tol);
+// The same for A held by its rows' entries (hostapi/sparse_rows.h).
+EqualityRows equalityRows(const SparseRows& A, const Vector& B, double tol);
 
 std::vector<Array> implicit_equalities_entry(Context& ctx, int nargout,
                                              const std::vector<Array>& args);
