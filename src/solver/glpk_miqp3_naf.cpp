@@ -573,6 +573,8 @@ class GlpkMiqp3Naf : public Miqp3NafFunction {
   MilpResult solveLinear(const Vector& f, const SparseRows& A, const Vector& b,
                          const std::vector<Index>& ivar, const std::string&) override {
     const Index n = f.size();
+    if (A.rows() == 0 && A.cols() != n && b.size() == 0)
+      return solveLinear(f, SparseRows(0, n), b, ivar, "");
     if (A.cols() != n || A.rows() != b.size())
       throw Error("miqp3_naf: A must have one row per entry of b and one column per entry of f.");
     glpk::requireFinite(f, "miqp3_naf", "f");

@@ -1,12 +1,18 @@
 #include "explore/mode_region.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 #include <gmock/gmock.h>
 
+#include "explore/mipmain.h"
 #include "io/model_files.h"
+#include "solver/glpk_solvers.h"
 #include "support/embedded_fixture.h"
 #include "support/json_model.h"
+#include "support/models.h"
 
 namespace tessela {
 namespace {
@@ -206,6 +212,125 @@ TEST_F(ModeRegionTest, RankDeficientEqualitiesWarnAndGoOn) {
   EXPECT_TRUE(contains(r.Axu, r.bxu, (Vector(1) << 1).finished()));
   EXPECT_FALSE(contains(r.Axu, r.bxu, (Vector(1) << 0.5).finished()));
   EXPECT_FALSE(contains(r.Axu, r.bxu, (Vector(1) << 1.5).finished()));
+}
+
+
+bool sameBits(const Matrix& a, const Matrix& b) {
+  return a.rows() == b.rows() && a.cols() == b.cols() &&
+         std::memcmp(a.data(), b.data(), sizeof(double) * static_cast<std::size_t>(a.size())) == 0;
+}
+
+// zProduct gives Eigen's dense E3 * K bit for bit, whether it reads the entries (each entry of
+// the result with at most one non-zero term) or falls back to the dense product. E3 is large
+// enough for the entries; the signs of the zeros of K decide the sign of a zero term, which a
+// sum started anywhere but at +0 would keep.
+TEST(ZProduct, GivesTheDenseProductBitForBit) {
+  struct Case {
+    const char* name;
+    int entriesPerRow;  // non-zeros of each row of E3
+    bool zeroRows;      // K has rows of zeros (signed) where E3's extra entries stand
+    double special;     // put into K(0, 0)
+  };
+  const Case cases[] = {
+      {"one entry per row", 1, false, 0.5},
+      {"two entries, the second against zeros of K", 2, true, 0.5},
+      {"two non-zero terms: dense product", 2, false, 0.5},
+      {"an infinite entry of K: dense product", 1, false, std::numeric_limits<double>::infinity()},
+  };
+  const Index ne = 300, nz = 280;
+  for (const Case& c : cases) {
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> value(-2, 2);
+    Matrix E3 = Matrix::Zero(ne, nz);
+    for (Index r = 0; r < ne; ++r) {
+      E3(r, r % (nz / 2)) = value(gen);
+      if (c.entriesPerRow == 2) E3(r, nz / 2 + r % (nz / 2)) = value(gen);
+    }
+    Matrix K(nz, 3);
+    for (Index k = 0; k < nz; ++k)
+      for (Index j = 0; j < 3; ++j) K(k, j) = (k + j) % 3 == 0 ? ((k % 2) ? -0.0 : 0.0) : value(gen);
+    if (c.zeroRows)
+      for (Index k = nz / 2; k < nz; ++k) K.row(k).setConstant(k % 2 ? -0.0 : 0.0);
+    K(0, 0) = c.special;
+    const SparseRows Z = sparseRowsOf(E3);
+    EXPECT_TRUE(sameBits(zProduct(Z, E3, K), E3 * K)) << c.name;
+    const Vector k0 = K.col(1);
+    EXPECT_TRUE(sameBits(zProduct(Z, E3, k0), E3 * k0)) << c.name;
+  }
+}
+
+// The library's miqp3_naf on the dense rows: solveLinear is not overridden, so the mode search
+// forms the dense matrices and calls solve, the path of every MILP before the rows' entries.
+class DenseMilp final : public Miqp3NafFunction {
+ public:
+  MilpResult solve(const Matrix& H, const Vector& f, const Matrix& A, const Vector& b,
+                   const std::vector<Index>& ivar, const std::string& name) override {
+    return glpk_->solve(H, f, A, b, ivar, name);
+  }
+  bool concurrent() const override { return true; }
+
+ private:
+  std::shared_ptr<Miqp3NafFunction> glpk_ = makeGlpkMiqp3Naf();
+};
+
+struct Exploration {
+  std::string text;
+  PwaSystem P;
+  double regiter = 0, milpiter = 0, lpiter = 0;
+};
+
+Exploration explore(const testing::TestModel& m, bool entries, int threads) {
+  std::ostringstream out;
+  EmbeddedHost host(out);
+  if (!entries) host.registerFunction("miqp3_naf", std::make_shared<DenseMilp>());
+  Context ctx(host);
+  ctx.globals()[Global::init] = Array::logical(true);
+  ctx.globals().setCounter(Global::REGiter, 0);
+  const Index n = m.S.nx + m.S.nu;
+  Matrix crA(2 * n, n);
+  crA << Matrix::Identity(n, n), -Matrix::Identity(n, n);
+  Vector half(n);
+  half << m.xmax, m.umax;
+  Vector crb(2 * n);
+  crb << half, half;
+  ConversionOptions options;
+  options.threads = threads;
+  const Index from = rowEntryProductsFrom().load();
+  if (!entries) rowEntryProductsFrom() = std::numeric_limits<Index>::max();
+  Exploration e;
+  e.P = mipmain(ctx, PwaSystem{}, m.S, crA, crb, options);
+  rowEntryProductsFrom() = from;
+  e.text = out.str();
+  e.regiter = ctx.globals().counter(Global::REGiter);
+  e.milpiter = ctx.globals().counter(Global::MILPiter);
+  e.lpiter = ctx.globals().counter(Global::LPiter);
+  return e;
+}
+
+// A chain of two states with 1000 auxiliary variables pinned by 0 <= z <= 0 (2012 rows):
+// built and solved from the entries of its rows, the exploration gives what the dense path
+// gives, bit for bit, with the same text and counters, on one thread and on several.
+TEST(PinnedAuxiliaryVariables, ConvertAsTheDensePathDoes) {
+  const testing::TestModel m = testing::pinnedAux(1000);
+  for (int threads : {1, 3}) {
+    const Exploration dense = explore(m, false, threads);
+    const Exploration entries = explore(m, true, threads);
+    ASSERT_EQ(entries.P.n(), dense.P.n()) << threads;
+    EXPECT_GT(dense.P.n(), 1);
+    for (int i = 0; i < dense.P.n(); ++i) {
+      const PwaRegion &a = entries.P.regions[static_cast<std::size_t>(i)],
+                      &b = dense.P.regions[static_cast<std::size_t>(i)];
+      for (auto [x, y] : {std::pair{&a.A, &b.A}, {&a.B, &b.B}, {&a.AL, &b.AL}, {&a.BL, &b.BL},
+                          {&a.Hx, &b.Hx}, {&a.Hu, &b.Hu}, {&a.logic, &b.logic}})
+        EXPECT_TRUE(sameBits(*x, *y)) << "region " << i << ", " << threads << " threads";
+      for (auto [x, y] : {std::pair{&a.f, &b.f}, {&a.fL, &b.fL}, {&a.K, &b.K}})
+        EXPECT_TRUE(sameBits(Matrix(*x), Matrix(*y))) << "region " << i << ", " << threads << " threads";
+    }
+    EXPECT_EQ(entries.text, dense.text);
+    EXPECT_EQ(entries.regiter, dense.regiter);
+    EXPECT_EQ(entries.milpiter, dense.milpiter);
+    EXPECT_EQ(entries.lpiter, dense.lpiter);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace tessela {
 namespace {
@@ -74,6 +76,26 @@ TEST(DropRoundingLeftovers, ZeroesWhatTheEliminationLeftOfZeroOnly) {
   Matrix same = kept;
   dropRoundingLeftovers(same, Matrix::Ones(1, 1));
   EXPECT_EQ(same, kept) << "above 1e-12 of the row a coefficient is the model's";
+}
+
+
+// The formed sizes from the entries of M's rows are the dense ones bit for bit: the z
+// coefficients' sizes are added in the same order, the zeros left out adding nothing.
+TEST(FormedSizes, FromTheRowsEntriesAreTheDenseOnes) {
+  std::mt19937 gen(3);
+  std::uniform_real_distribution<double> value(-1, 1);
+  const Index nz = 40, rows = 30, cols = nz + 3;
+  Matrix M = Matrix::Zero(rows, cols);
+  for (Index i = 0; i < M.size(); ++i)
+    if (gen() % 3 == 0) M(i) = std::ldexp(value(gen), static_cast<int>(gen() % 60) - 30);
+  Vector K5a(rows);
+  for (Index i = 0; i < rows; ++i) K5a(i) = value(gen);
+  const Matrix K = Matrix::Constant(nz, 3, 0.7);
+  std::vector<Index> I;
+  for (Index r = 0; r < rows; ++r) I.push_back(2 * r + 1);
+  const Vector dense = formedSizes(2 * rows + 1, I, M, K5a, K);
+  const Vector entries = formedSizes(2 * rows + 1, I, sparseRowsOf(M), nz, K5a, K);
+  EXPECT_EQ(std::memcmp(dense.data(), entries.data(), sizeof(double) * dense.size()), 0);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <random>
 
 #include "hostapi/error.h"
+#include "hostapi/sparse_rows.h"
 
 namespace tessela {
 namespace {
@@ -87,7 +89,34 @@ TEST(LeftDivide, OfAScaledPermutationGivesTheLuNumbers) {
     const Matrix x = leftDivide(A, B, &deficient);
     EXPECT_FALSE(deficient);
     EXPECT_TRUE((x.array() == lu.array()).all()) << "n = " << n;
+    // The same division on the entries of A's rows, bit for bit, where A's entries lie within
+    // 1e8 of one another (A with entries +-3 certainly; the random scales maybe not).
+    const Matrix even = (A.array() > 0).select(3.0, (A.array() < 0).select(-3.0, A));
+    for (const Matrix* a : {static_cast<const Matrix*>(&A), &even}) {
+      const std::optional<Matrix> entries = divideByScaledPermutation(sparseRowsOf(*a), B);
+      if (a == &even) {
+        ASSERT_TRUE(entries) << "n = " << n;
+      }
+      if (entries) {
+        const Matrix want = leftDivide(*a, B);
+        EXPECT_EQ(std::memcmp(entries->data(), want.data(), sizeof(double) * want.size()), 0)
+            << "n = " << n;
+      }
+    }
   }
+}
+
+// Only what leftDivide solves entry by entry is divided on the entries.
+TEST(DivideByScaledPermutation, RefusesWhatLeftDivideSolvesOtherwise) {
+  const Matrix B = Matrix::Ones(2, 1);
+  const Matrix refused[] = {
+      (Matrix(2, 2) << 0, 1e-12, 1e12, 0).finished(),  // pivots too far apart
+      (Matrix(2, 2) << 1, 1, 0, 1).finished(),          // two entries in a row
+      (Matrix(2, 2) << 1, 0, 1, 0).finished(),          // a column twice
+      (Matrix(2, 2) << 1, 0, 0, -0.0).finished(),       // a row of zeros
+      Matrix::Identity(2, 3), Matrix(0, 0)};
+  for (const Matrix& A : refused)
+    EXPECT_FALSE(divideByScaledPermutation(sparseRowsOf(A), Matrix::Ones(A.rows(), 1))) << A;
 }
 
 // Pivots too far apart for the LU's condition test take the general path, which finds the

@@ -72,7 +72,18 @@ TEST(ScaleInequalityRows, ScalesOnlyRowsFarFromUnitSizeAndExactly) {
     }
     EXPECT_EQ(T.A, S.A) << c.name;
     EXPECT_EQ(T.B3, S.B3) << c.name;
+    // A model it calls unscaled is used as it is, so no row of it may move.
+    if (c.factor != 1) {
+      EXPECT_TRUE(mayScaleInequalityRows(S)) << c.name;
+    }
+    rows.row(0) = c.row;
+    rows.row(1) = row(1, -1, 0.5, 0, 1);
+    if (!mayScaleInequalityRows(S)) {
+      EXPECT_EQ(rowsOf(T), rows) << c.name;
+    }
   }
+  const Matrix unit = (Matrix(2, 5) << row(1, -1, 0.5, 0, 1), row(0, 0, 0, 0, 0)).finished();
+  EXPECT_FALSE(mayScaleInequalityRows(withRows(unit)));
 }
 
 TEST(ScaleInequalityRows, TheUnitRangeBringsEveryRowToSizeOneToTwo) {

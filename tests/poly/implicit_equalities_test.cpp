@@ -72,6 +72,10 @@ TEST_P(EqualityRows, OneRowPerEqualityWhateverTheScale) {
   const tessela::EqualityRows r = equalityRows(c.A, c.B, 1e-7);
   EXPECT_EQ(r.rows, c.rows);
   EXPECT_EQ(r.members, c.members);
+  // The same rows held by their entries.
+  const tessela::EqualityRows entries = equalityRows(sparseRowsOf(c.A), c.B, 1e-7);
+  EXPECT_EQ(entries.rows, c.rows);
+  EXPECT_EQ(entries.members, c.members);
 }
 
 // Rows over (z, x): z - 2x <= 1 is the row e below.
@@ -187,6 +191,9 @@ TEST(EqualityRowsIndexed, SameAnswerAsThePairwiseRule) {
     const tessela::EqualityRows got = equalityRows(A, B, 1e-7);
     ASSERT_EQ(got.rows, want.rows) << "seed " << seed;
     ASSERT_EQ(got.members, want.members) << "seed " << seed;
+    const tessela::EqualityRows entries = equalityRows(sparseRowsOf(A), B, 1e-7);
+    ASSERT_EQ(entries.rows, want.rows) << "seed " << seed;
+    ASSERT_EQ(entries.members, want.members) << "seed " << seed;
     if (!want.rows.empty()) ++withEqualities;
   }
   EXPECT_GT(withEqualities, 1000);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "hostapi/error.h"
 #include "solver/glpk_guard.h"
 #include "solver/glpk_lp.h"
+#include "solver/row_access.h"
 #include "solver/glpk_solvers.h"
 #include "glpk_test_data.h"
 #include "support/embedded_fixture.h"
@@ -147,6 +149,40 @@ TEST_P(LpsolveCases, StatusAndMinimiserAgreeForEverySolverCode) {
   if (lp.xopt.size() == n) {
     for (Index k = 0; k < n; ++k)
       EXPECT_NEAR(r.xopt(k), lp.xopt(k), 1e-9 * std::max(1.0, std::abs(lp.xopt(k)))) << k;
+  }
+}
+
+bool sameBits(const Vector& a, const Vector& b) {
+  return a.size() == b.size() &&
+         std::memcmp(a.data(), b.data(), sizeof(double) * static_cast<std::size_t>(a.size())) == 0;
+}
+
+// The rows held by their entries give the dense rows' answer, bit for bit.
+TEST_P(LpsolveCases, RowEntriesGiveTheDenseAnswer) {
+  const auto& [lp, code] = GetParam();
+  const Vector c = lp.c.reshaped();
+  const Vector x0 = Vector::Zero(c.size());
+  const glpk::LpMethod method = glpk::lpMethod(code);
+  const glpk::LpAnswer dense = glpk::solveLp(c, lp.A, lp.b, x0, method, "lpsolve");
+  const glpk::LpAnswer entries = glpk::solveLp(c, sparseRowsOf(lp.A), lp.b, x0, method, "lpsolve");
+  EXPECT_EQ(entries.outcome, dense.outcome);
+  EXPECT_TRUE(sameBits(entries.x, dense.x));
+}
+
+// A_i x on the entries of A is the dense A.row(i).dot(x), the sign of a zero sum included:
+// the terms of the entries left out are +0 * x_k, -0 where x_k is negative.
+TEST(RowProducts, EntriesGiveTheDenseProductBitForBit) {
+  const Matrix A = rows(5, 3, {0, 0, 0, -0.0, 0, 0, 1, -1, 0, 0, 2, 0, 0, -0.0, 3});
+  const std::vector<Vector> points = {col({-1, -2, -3}), col({1, -2, -3}), col({-1, -2, 3}),
+                                      col({-0.0, -0.0, -0.0}), col({0, 0, 0}), col({1, 1, -1})};
+  const SparseRows entries = sparseRowsOf(A);
+  for (std::size_t p = 0; p < points.size(); ++p) {
+    const glpk::RowProducts<SparseRows> product(entries, points[p]);
+    for (Index i = 0; i < A.rows(); ++i) {
+      const double dense = A.row(i).dot(points[p]), got = product(i);
+      EXPECT_TRUE(std::memcmp(&dense, &got, sizeof(double)) == 0)
+          << "row " << i << ", point " << p << ": " << got << " for " << dense;
+    }
   }
 }
 

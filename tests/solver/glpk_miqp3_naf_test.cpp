@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -98,6 +99,22 @@ TEST_P(Miqp3NafCases, FlagAndVerifiedPoint) {
   if (c.xmin.size() == n) {
     for (Index k = 0; k < n; ++k) EXPECT_NEAR(r.xmin(k), c.xmin(k), 1e-9) << k;
   }
+}
+
+bool sameBits(const Vector& a, const Vector& b) {
+  return a.size() == b.size() &&
+         std::memcmp(a.data(), b.data(), sizeof(double) * static_cast<std::size_t>(a.size())) == 0;
+}
+
+// The rows held by their entries give the dense rows' answer, bit for bit.
+TEST_P(Miqp3NafCases, RowEntriesGiveTheDenseAnswer) {
+  const MilpCase& c = GetParam();
+  const Index n = c.f.size();
+  auto solver = makeGlpkMiqp3Naf();
+  const MilpResult dense = solver->solve(Matrix::Zero(n, n), c.f, c.A, c.b, c.ivar, "matlab");
+  const MilpResult entries = solver->solveLinear(c.f, sparseRowsOf(c.A), c.b, c.ivar, "matlab");
+  EXPECT_EQ(entries.flag, dense.flag);
+  EXPECT_TRUE(sameBits(entries.xmin, dense.xmin));
 }
 
 INSTANTIATE_TEST_SUITE_P(Glpk, Miqp3NafCases, ::testing::ValuesIn(milpCases()),
