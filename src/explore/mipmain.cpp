@@ -5,6 +5,7 @@
 
 #include "explore/budget.h"
 #include "explore/examination.h"
+#include "explore/model_entries.h"
 #include "explore/schedule.h"
 #include "hostapi/error.h"
 #include "hostapi/stop_request.h"
@@ -22,6 +23,8 @@ PwaSystem mipmain(Context& ctx, PwaSystem P, const MldSystem& S, const Matrix& c
   std::optional<MldSystem> rescaled;
   if (mayScaleInequalityRows(S)) rescaled = scaleInequalityRows(S);
   const MldSystem& scaled = rescaled ? *rescaled : S;
+  // Every examination reads the entries of E3's rows read here.
+  const ModelEntriesScope entries(scaled);
   // A MILP of many nodes stops when the user interrupts the call (stop_request.h).
   StopRequest stop(ctx.host());
   StopScope stopScope(&stop);

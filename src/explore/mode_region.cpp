@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "explore/model_entries.h"
 #include "explore/substituted_rows.h"
 #include "poly/fourier_motzkin.h"
 #include "poly/implicit_equalities.h"
@@ -165,8 +166,9 @@ ModeRegion mode_region(Context& ctx, const MldSystem& S, const Mode& mode, const
   const Index nx = S.nx, nxr = S.nxr, nxb = S.nxb, nu = S.nu, nur = S.nur, nub = S.nub;
   const Index nz = S.nz, ne = S.ne;
 
-  // E3 is read once, into the entries of its rows; the rest works on them.
-  const SparseRows Z = sparseRowsOf(S.E3);
+  // The entries of E3's rows, read once per exploration; the rest works on them.
+  const std::shared_ptr<const SparseRows> entries = auxEntries(S);
+  const SparseRows& Z = *entries;
   const std::vector<Index> I = rowsWithZ(Z);
   const Matrix EE1 = selectRows(S.E1, I), EE2 = selectRows(S.E2, I), EE4 = selectRows(S.E4, I);
   const Vector EE5 = selectRows(S.E5, I);

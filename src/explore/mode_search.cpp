@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "explore/mode_at_centre.h"
+#include "explore/model_entries.h"
 #include "explore/options.h"
 #include "hostapi/error.h"
 #include "hostapi/solver_step.h"
@@ -51,7 +52,11 @@ ModeMilp buildModeMilp(const MldSystem& S, const Matrix& crA, const Vector& crb,
   block(S.E4, r, 0, true);
   block(S.E1, r, nx, true);
   block(S.E2, r, nx + nu, false);
-  block(S.E3, r, nx + nu + nd, false);
+  // E3 from the entries of its rows, read once per exploration.
+  const std::shared_ptr<const SparseRows> z = auxEntries(S);
+  for (Index i = 0; i < z->rows(); ++i)
+    for (SparseRows::InnerIterator it(*z, i); it; ++it)
+      entries.push_back({r + i, nx + nu + nd + it.col(), it.value()});
   m.BB.segment(r, ne) = S.E5;
   r += ne;
   // Block 6: the region.
