@@ -5,7 +5,8 @@
 //   equalityRows/narrow/<rows>  the same number of rows over 6 columns (random integer rows,
 //                         each with its opposite): the pairing without the reading of a dense
 //                         matrix whose width grows with the rows;
-//   convert/<aux>         the whole conversion of that model, one thread.
+//   convert/<aux>         the whole conversion of that model, one thread, 50 to 5000
+//                         auxiliary variables (figures before and after in bench/README.md).
 // The row counts go from 100 to about 10,000 (5000 auxiliary variables).
 #include <benchmark/benchmark.h>
 
@@ -89,8 +90,12 @@ void convertGrowth(benchmark::State& state) {
 BENCHMARK(convertGrowth)
     ->Name("convert")
     ->Arg(50)
+    ->Arg(100)
     ->Arg(500)
+    ->Arg(1000)
     ->Arg(1500)
+    ->Arg(2000)
+    ->Arg(3000)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

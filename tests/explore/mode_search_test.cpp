@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "explore/model_entries.h"
 #include "hostapi/error.h"
 #include "support/embedded_fixture.h"
 
@@ -146,6 +147,24 @@ TEST_F(ModeSearchTest, AShortSolverPointIsAnError) {
   answer = Vector::Zero(3);
   EXPECT_THROW(
       mode_search(ctx, S, Matrix::Zero(0, 4), Vector::Zero(0), Vector::Zero(4), "matlab"), Error);
+}
+
+
+// An exploration's scope lends its entries of E3 to every reader of that model, also inside a
+// second scope of the same model, and takes them back when the last scope ends: a model
+// changed afterwards (or another one at the same address) is read anew.
+TEST(ModelEntries, ScopesLendTheEntriesReadAtTheirStart) {
+  MldSystem S = smallSystem();
+  {
+    const ModelEntriesScope scope(S);
+    const std::shared_ptr<const SparseRows> first = auxEntries(S);
+    EXPECT_EQ(auxEntries(S), first);
+    { const ModelEntriesScope again(S); }
+    EXPECT_EQ(auxEntries(S), first);
+    EXPECT_EQ(Matrix(*first), S.E3);
+  }
+  S.E3(0, 0) = 5;
+  EXPECT_EQ(auxEntries(S)->coeff(0, 0), 5);
 }
 
 }  // namespace
