@@ -12,7 +12,8 @@
 %   "Result: passed", "Result: FAILED (...)" or "Result: passed for the dynamics; see the
 %   faults above". With an output, prints nothing and returns a record with the fields passed
 %   (true when no fault of any kind was found), status (the tool's exit status: 0 passed, 1
-%   failed, 3 too few points judged), verdict and text (the report).
+%   failed, 3 too few points judged), verdict and text (the report, after the note on the
+%   default box if there is one).
 %
 %   Arguments:
 %     S         the MLD record that was converted
@@ -97,8 +98,9 @@ function report = tessela_check(S, P, settings)
     end
   end
   r = package_entry('tessela_check', false, '__check__', S, P, settings);
+  r.text = [note r.text];   % the note comes first, as the tool prints it before its report
   if nargout == 0
-    printf('%s%s', note, r.text);
+    printf('%s', r.text);
     clear report;
   else
     report = r;

@@ -28,7 +28,13 @@ function test_check()
   assert(strncmp(text, 'Note: the regions carry no bound rows', 37), text);
   assert(~isempty(strfind(text, 'Result: FAILED (too few points judged')), text);
   text = evalc('tessela_check(S, Q, struct(''samples'', 50, ''xmax'', [10; 1]))');
-  assert(strncmp(text, 'Note: the regions carry no bound rows; using the default bound of 10000 on u (give umax)', 88), text);
+  note = 'Note: the regions carry no bound rows; using the default bound of 10000 on u (give umax)';
+  assert(strncmp(text, note, numel(note)), text);
+  % With an output nothing is printed, and the report's text holds the note first.
+  r = [];
+  printed = evalc('r = tessela_check(S, Q, struct(''samples'', 50, ''xmax'', [10; 1]));');
+  assert(isempty(printed), printed);
+  assert(strcmp(r.text, text), 'returned\n%s\nprinted\n%s', r.text, text);
 
   % A bound not given is the one of the bound rows: the same draw as with neither given.
   whole = tessela_check(S, P, struct('samples', 200));
