@@ -114,10 +114,11 @@ void writeFile(const std::string& path, const py::dict& P, const py::object& cou
   io::writeResult(path, result, version);
 }
 
-// The sampling check without the GIL; the report as a dict of CheckReport's fields.
+// The sampling check without the GIL; the report as a dict of CheckReport's fields. xmin and
+// umin are the lower ends of a box that has its own, else empty (the box is [-xmax, xmax] ...).
 py::dict check(const py::dict& S, const py::dict& P, const Vector& xmax, const Vector& umax,
-               int samples, unsigned long seed, const std::string& solver, int minJudged,
-               double gapWidth) {
+               const Vector& xmin, const Vector& umin, int samples, unsigned long seed,
+               const std::string& solver, int minJudged, double gapWidth) {
   const MldSystem mld = mldFromArray(toArray(S, "S"));
   const PwaSystem pwa = pwaFromDict(P);
   SamplingOptions options;
@@ -126,6 +127,8 @@ py::dict check(const py::dict& S, const py::dict& P, const Vector& xmax, const V
   options.solver = solver;
   options.minJudged = minJudged;
   options.gapWidth = gapWidth;
+  options.xmin = xmin;
+  options.umin = umin;
   std::ostringstream unused;
   SamplingReport r;
   {

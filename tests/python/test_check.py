@@ -121,3 +121,22 @@ def test_check_arguments_are_refused_with_their_value(arguments, message):
     with pytest.raises(tessela.Error) as raised:
         tessela.check(S, P, **arguments)
     assert str(raised.value) == message
+
+
+# The declared bounds of the tank (0 <= h <= 2, 0 <= Q <= 0.1) are no box [-hi, hi]: the check
+# draws from the box the conversion covered, lower ends included, for the bounds not given, as
+# the tool does from the file.
+@pytest.mark.parametrize("bounds", [{}, {"umax": 0.1}, {"xmax": 2}])
+def test_a_box_of_declared_bounds_is_sampled_as_the_tool_samples_it(tool, tmp_path, bounds):
+    model = EXAMPLES[0].parent / "tank_overflow.hys"
+    P = tessela.convert(model, box="model", quiet=True)
+    assert (P.box.lo[0], P.box.hi[0], P.box.lo[P.nx], P.box.hi[P.nx]) == (0, 2, 0, 0.1)
+    report = tessela.check(model, P, samples=300, seed=3, **bounds)
+    tessela.write(P, tmp_path / "P.json")
+    given = [a for name, v in bounds.items() for a in (f"--{name}", str(v))]
+    text = run_tool(tool, "check", str(model), str(tmp_path / "P.json"), "--samples", "300",
+                    "--seed", "3", *given, check=False).stdout
+    for field, line in TOOL_LINES.items():
+        assert int(re.search(rf"^  {line} +(\d+)", text, re.M).group(1)) == getattr(report, field), field
+    if not bounds:
+        assert report.passed and report.judged > 250, report

@@ -251,21 +251,31 @@ def check(S: ModelLike, P: PwaSystem, samples: int = 500, seed: int = 1, xmax: A
     (at most samples) were judged where the model is feasible. For a P converted with
     gaps="close", give its gapwidth: points a region covers where the model is infeasible,
     within that width of one of its facets, are counted in covered_in_gap, not as spurious.
-    A bound not given is that of P.box; without P.box (a record read from a file whose
-    regions carry no bound rows) it is 10000, with a BoundsWarning."""
+    A bound given spans [-v, v] (binary components {0, 1}); one not given is that of P.box,
+    lower ends included (a P converted with box="model" keeps its model's declared bounds);
+    without P.box (a record read from a file whose regions carry no bound rows) it is 10000,
+    with a BoundsWarning."""
     record = as_record(S)
-    # A bound not given is the one of P's box; without a box it is 10000, said before anything
+    # A bound given spans [-v, v]; one not given is P's box with its lower ends (those of a
+    # model's declared bounds need not be -hi); without a box it is 10000, said before anything
     # is drawn, as the tool and Octave say it before their report.
+    box = box_of(P, xmax, umax)
     if P.box is not None:
-        xmax = P.box.xmax if xmax is None else xmax
-        umax = P.box.umax if umax is None else umax
+        x, u = slice(0, P.nx), slice(P.nx, P.nx + P.nu)
+        for part, given in ((x, xmax), (u, umax)):
+            if given is None:
+                box.lo[part], box.hi[part] = P.box.lo[part], P.box.hi[part]
     elif xmax is None and umax is None:
         _warn("the regions carry no bound rows; using the default box of 10000 (give xmax and "
               "umax)", "tessela:bounds")
     elif xmax is None or umax is None:
         _warn("the regions carry no bound rows; using the default bound of 10000 on "
               + ("x (give xmax)" if xmax is None else "u (give umax)"), "tessela:bounds")
-    box = box_of(P, xmax, umax)
+    # A box with lower ends of its own is sampled as it is, as the tool samples it.
+    real = np.r_[np.arange(P.nxr), P.nx + np.arange(P.nur)]
+    own_lower_ends = bool(np.any(box.lo[real] != -box.hi[real]))
+    xmin = box.lo[:P.nx] if own_lower_ends else np.empty(0)
+    umin = box.lo[P.nx:] if own_lower_ends else np.empty(0)
     samples = _whole_number(samples, "samples", 1, 100_000_000)
     seed = _whole_number(seed, "seed", 0, 2**32 - 1)
     if not isinstance(solver, str):
@@ -274,8 +284,8 @@ def check(S: ModelLike, P: PwaSystem, samples: int = 500, seed: int = 1, xmax: A
         raise Error(f"min_judged must not be negative, not {min_judged}.")
     if not isinstance(gapwidth, numbers.Real) or not 0 <= gapwidth < 1:
         raise Error(f"gapwidth must be a number from 0 to below 1, not {gapwidth!r}.")
-    return CheckReport(**_tessela.check(record, P.record(), box.xmax, box.umax, samples, seed,
-                                        solver, int(min_judged), float(gapwidth)))
+    return CheckReport(**_tessela.check(record, P.record(), box.xmax, box.umax, xmin, umin,
+                                        samples, seed, solver, int(min_judged), float(gapwidth)))
 
 
 def _whole_number(value: Any, name: str, lo: int, hi: int) -> int:
