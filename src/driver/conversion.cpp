@@ -1,6 +1,10 @@
 // Second half of the body of tessela.
 #include "driver/conversion.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "driver/tessela.h"
 #include "explore/close_gaps.h"
 #include "explore/mipmain.h"
@@ -14,6 +18,18 @@ namespace tessela {
 namespace {
 
 constexpr double binaryBoundMargin = 0.1;
+
+// Hands the heap's free pages back to the system after a large exploration (a thousand regions
+// or more; a small one would only pay for the walk over the heap). What the exploration's
+// worker threads freed stays in their own heaps, where the calling thread's next allocations
+// (the merge, the record) cannot reuse it; without this the peak holds both.
+void releaseFreePages(const PwaSystem& P) {
+#if defined(__GLIBC__)
+  if (P.n() >= 1000) malloc_trim(0);
+#else
+  (void)P;
+#endif
+}
 
 // Appends x <= xmax, -x <= -xmin, u <= umax, -u <= -umin to every region, each binary
 // component bounded to [-0.1, 1.1].
@@ -74,6 +90,7 @@ Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const V
 
   std::vector<RestRegion> unexplored;
   PwaSystem P = mipmain(ctx, PwaSystem{}, S, crA, crb, opts, &unexplored);
+  releaseFreePages(P);
   if (!unexplored.empty()) {
     // The region budget is looked at first, so it is the one spent when it is reached.
     const std::string spent = P.n() >= opts.maxregions
@@ -117,6 +134,7 @@ Array runConversion(Context& ctx, const MldSystem& S, const Matrix& crA, const V
                      static_cast<int>(ctx.globals().counter(Global::MILPiter))));
   ctx.display(format(text::reportRegions, P.n()));
   ctx.reportProgress("building the record", P.n(), 0);
+  releaseFreePages(P);
   Array record = pwaToArray(std::move(P));
   if (!unexplored.empty())
     record.setField(text::unexploredField, restRegionsToArray(unexplored));
