@@ -151,3 +151,26 @@ def test_bad_three_dimensional_views_are_errors(model, axes, ax, message):
     with pytest.raises(tessela.Error, match=message):
         P.plot(axes=axes, ax=plt.subplots()[1] if ax else None)
     plt.close("all")
+
+
+# A binary axis shows the regions as bands at 0 and 1 only, as many as the tool's SVG draws.
+@pytest.mark.parametrize("model, axes, at, tool_axes, tool_at", [
+    ("thermostat.hys", None, None, None, None),
+    ("tank_overflow.hys", ("h", "valve"), {"Q": 0.05}, "h,valve", "0.05"),
+    ("tank_overflow.hys", ("valve", "Q"), {"h": 1.5}, "valve,Q", "1.5"),
+], ids=["binary vertical", "binary vertical at Q", "binary horizontal"])
+def test_a_binary_axis_is_drawn_as_bands(tool, tmp_path, model, axes, at, tool_axes, tool_at):
+    P = tessela.convert(ROOT / "examples" / model, box="model", quiet=True)
+    tessela.write(P, tmp_path / "P.json")
+    ax = P.plot(axes=axes, at=at)
+    binary = 0 if axes and axes[0] == "valve" else 1
+    bands = [p.get_xy()[:, binary] for p in ax.patches if isinstance(p, Polygon)]
+    assert bands
+    for band in bands:
+        assert min(abs(band.min() - v + 0.35) + abs(band.max() - v - 0.35) for v in (0, 1)) < 1e-12, band
+    assert list((ax.get_xticks, ax.get_yticks)[binary]()) == [0, 1]
+    lim = (ax.get_xlim, ax.get_ylim)[binary]()
+    assert lim[0] < -0.5 < lim[0] + 0.1 and lim[1] - 0.1 < 1.5 < lim[1]
+    tool_drawn(tool, tmp_path / "P.json", tmp_path, tool_axes, tool_at)
+    assert len(bands) == (tmp_path / "p.svg").read_text().count('<polygon class="region"')
+    plt.close(ax.figure)

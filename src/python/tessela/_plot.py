@@ -157,14 +157,13 @@ def plot(P: "PwaSystem", ax: Any = None, axes: Optional[Sequence[Any]] = None, a
     if len(chosen) == 3:
         return _plot3d(P, ax, chosen, point, box, style)
     p, q = chosen[0], (chosen[1] if len(chosen) == 2 else -1)
-    rect = (box.lo[p], box.hi[p], 0.0, 1.0) if q < 0 else (box.lo[p], box.hi[p], box.lo[q], box.hi[q])
+    rect = (*_axis_range(P, p, box), *_axis_range(P, q, box))
     if ax is None:
         fig = plt.figure(figsize=(9, 6))
         ax = fig.add_axes((0.1, 0.1, 0.55, 0.75))
     record = P.record()
     classes = _tessela.dynamics_classes(record)
-    pieces = [_tessela.slice_region(region, p, q, point, rect) for region in record["regions"]]
-    pieces = [[poly] if poly.shape[0] >= 3 else [] for poly in pieces]
+    pieces = [_pieces(P, region, p, q, point, rect) for region in record["regions"]]
     colours = _tessela.colour_classes(classes, pieces, rect[1] - rect[0], rect[3] - rect[2])
     members: dict[int, list[int]] = {}
     for i, drawn in enumerate(pieces):
@@ -179,8 +178,12 @@ def plot(P: "PwaSystem", ax: Any = None, axes: Optional[Sequence[Any]] = None, a
     ax.set_xlim(rect[0] - margin_p, rect[1] + margin_p)
     ax.set_ylim(rect[2] - margin_q, rect[3] + margin_q)
     ax.set_xlabel(labels(P)[p])
+    if _binary(P, p):
+        ax.set_xticks([0, 1])
     if q >= 0:
         ax.set_ylabel(labels(P)[q])
+        if _binary(P, q):
+            ax.set_yticks([0, 1])
     else:
         ax.set_yticks([])
     drawn_count = sum(1 for d in pieces if d)
@@ -197,6 +200,57 @@ def plot(P: "PwaSystem", ax: Any = None, axes: Optional[Sequence[Any]] = None, a
                 ax.text(data[0], data[1], label, ha="center", va="center", fontsize=8)
     _legend(ax, {c: (colour(colours[c]), regions) for c, regions in members.items()})
     return ax
+
+
+# A binary coordinate on an axis is drawn at its two values only, each as a band of this
+# half-width, over the range [-0.5, 1.5] (as the tool draws it).
+BAND_HALF_WIDTH = 0.35
+
+
+def _axis_range(P: "PwaSystem", k: int, box: "Box") -> tuple[float, float]:
+    """The drawn range of coordinate k (-1: the empty second axis of a one-dimensional z)."""
+    if k < 0:
+        return 0.0, 1.0
+    if _binary(P, k):
+        return -0.5, 1.5
+    return float(box.lo[k]), float(box.hi[k])
+
+
+def _pieces(P: "PwaSystem", region: Any, p: int, q: int, point: np.ndarray,
+            rect: tuple[float, float, float, float]) -> list[np.ndarray]:
+    """The polygons of a region in the plane of p and q: its slice when both are real; with a
+    binary axis, a band at each of its values 0 and 1 that the region holds."""
+    h = BAND_HALF_WIDTH
+    p_binary, q_binary = _binary(P, p), q >= 0 and _binary(P, q)
+    if not p_binary and not q_binary:
+        poly = _tessela.slice_region(region, p, q, point, rect)
+        return [poly] if poly.shape[0] >= 3 else []
+
+    def band(p1: float, p2: float, q1: float, q2: float) -> np.ndarray:
+        return np.array([[p1, q1], [p2, q1], [p2, q2], [p1, q2]])
+
+    z = np.array(point, dtype=float)
+    pieces = []
+    if p_binary and (q < 0 or q_binary):
+        # Only discrete coordinates: a cell per combination of values that the region holds.
+        for vq in ([0.5] if q < 0 else [0.0, 1.0]):
+            for vp in (0.0, 1.0):
+                if q >= 0:
+                    z[q] = vq
+                if _tessela.slice_region(region, p, -1, z, (vp - 1e-6, vp + 1e-6, 0.0, 1.0)).shape[0]:
+                    pieces.append(band(vp - h, vp + h, *((0.0, 1.0) if q < 0 else (vq - h, vq + h))))
+        return pieces
+    # One real and one binary axis: the interval of the real one at each binary value.
+    real, binary = (q, p) if p_binary else (p, q)
+    lo, hi = rect[2:] if p_binary else rect[:2]
+    for v in (0.0, 1.0):
+        z[binary] = v
+        line = _tessela.slice_region(region, real, -1, z, (lo, hi, 0.0, 1.0))
+        if not line.shape[0]:
+            continue
+        a, b = line[:, 0].min(), line[:, 0].max()
+        pieces.append(band(v - h, v + h, a, b) if p_binary else band(a, b, v - h, v + h))
+    return pieces
 
 
 def _legend(ax: Any, members: dict[int, tuple[Any, list[int]]], beside: float = 1.02) -> None:

@@ -169,8 +169,9 @@ class PwaSystem:
         z without the axes; default the slice through 0 or through a region's Chebyshev
         centre that meets the most regions (the tool's rule). Regions with the same dynamics
         share a colour; in a plane they are labelled with their 1-based index where it fits;
-        the box (default self.box) is outlined. style goes to every region's patch or
-        collection (alpha, edgecolor, ...)."""
+        the box (default self.box) is outlined. A binary axis shows each region as a band at
+        each of its values 0 and 1, as the tool draws it. style goes to every region's patch
+        or collection (alpha, edgecolor, ...)."""
         from tessela._plot import plot
 
         return plot(self, ax=ax, axes=axes, at=at, box=box, **style)
