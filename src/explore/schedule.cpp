@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <shared_mutex>
+#include <thread>
 
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/info.h>
@@ -90,6 +92,7 @@ class Exploration {
   void uncount(Node& n);
   void release(Node& n);
   void compute(Node& n);
+  void waitFor(Node& n);
   bool dropped(const Node& n) const;
   bool certainlyKnown(const Node& n, const Vector& logic) const;
   std::vector<Node*> commit(Context& ctx, PwaSystem& P, Node& n);
@@ -276,6 +279,24 @@ void Exploration::compute(Node& n) {
   }
 }
 
+// A worker examines `n`: the calling thread takes other tasks while it waits, unless the host's
+// interrupt state can be read on this thread only (Octave, Python). Then it asks the host every
+// 20 ms until the worker is done, so that an interrupt during the worker's long MILP stops it
+// (the request's flag ends the MILP at its next node) instead of waiting for its end.
+void Exploration::waitFor(Node& n) {
+  if (stop_ != nullptr && !stop_->seenByEveryThread()) {
+    stop_->startStep();
+    for (int spins = 0; !n.computed.load(std::memory_order_acquire); ++spins) {
+      if (stop_->poll()) stop_->rethrow();
+      if (spins < 1000)
+        std::this_thread::yield();
+      else
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  }
+  n.group.wait();
+}
+
 void Exploration::store(PwaSystem& P, const ModeFound& found) {
   P.regions.push_back(storedRegion(S_, found));
   known_.add(found.logic);
@@ -340,12 +361,11 @@ PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, std::vector<RestRegi
     // An interrupt a MILP met may sit in the journal of a piece never committed.
     if (stop_ != nullptr) stop_->rethrowIfRequested();
     checkCounts(entry::mipmain, 1, 5);
-    // The calling thread examines a piece no worker has started; otherwise it waits for it,
-    // taking other tasks meanwhile.
+    // The calling thread examines a piece no worker has started; otherwise it waits for it.
     if (!n->claimed.exchange(true))
       compute(*n);
     else
-      n->group.wait();
+      waitFor(*n);
     const std::vector<Node*> next = commit(ctx, P, *n);
     resumeDeferred();
     n->piece = RestRegion{};  // examined: only its mode and its children are read again

@@ -35,6 +35,9 @@ class StopRequest {
   // Stops the solvers of every thread of the call (the call is being abandoned).
   void request() noexcept { flag_.store(true, std::memory_order_relaxed); }
   bool requested() const noexcept;
+  // True when a stop reaches every thread by itself (the host has a stop flag); otherwise
+  // only polls on the host's thread see it.
+  bool seenByEveryThread() const noexcept { return hostFlag_ != nullptr; }
 
   // What the host's poll threw (Interrupted, Python's KeyboardInterrupt), else Interrupted.
   [[noreturn]] void rethrow() const;

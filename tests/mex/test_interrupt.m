@@ -35,6 +35,19 @@ function test_interrupt()
     assert(isequal(tessela_with_globals(T), clean), 'threads %d: the call after the MILP', threads);
   end
 
+  % The same MILP on a worker thread, while the calling thread waits for its piece: the
+  % calling thread asks Octave meanwhile, so that the worker's search stops too.
+  L = late_long_milp_model(23);
+  system(sprintf('(sleep 1; kill -INT %d) &', getpid()));
+  started = tic();
+  err = expect_error(@() tessela(L, 10, 1, struct('threads', 4, 'quiet', 1)), ...
+                     'The conversion was interrupted.');
+  % Measured: 0.01 s after the signal; the MILP takes minutes.
+  assert(toc(started) < 1 + 3, 'a worker''s MILP stopped %.2f s after the start', toc(started));
+  assert(strcmp(err.identifier, 'tessela:interrupted'), 'identifier %s', err.identifier);
+  pause(0.01);
+  assert(isequal(tessela_with_globals(T), clean), 'the call after a worker''s MILP');
+
   % SIGTERM: Octave's own way, its exit, comes at once and not after the conversion.
   script = [tempname() '.m'];
   fid = fopen(script, 'w');
@@ -57,6 +70,24 @@ function S = long_milp_model(n)
              'ne', 2, 'A', 0.5, 'B1', 1, 'B2', zeros(1, n), 'B3', zeros(1, 0), ...
              'E1', [0; 0], 'E2', [2 * ones(1, n); -2 * ones(1, n)], 'E3', zeros(2, 0), ...
              'E4', [0; 0], 'E5', [n; -n]);
+end
+
+% Two thresholds delta_k = [x_k >= 5] on x in [-10, 10]^2, and the rows 2 (d1 + ... + dn) = n
+% of long_milp_model only where both hold: the box and the first pieces take one quick MILP
+% each, the piece x1, x2 >= 5 comes third, when the workers are in, and takes minutes.
+function S = late_long_milp_model(n)
+  M = 15; Mp = 5 + 1e-3; eps = 1e-3; nd = 2 + n;
+  E2 = zeros(6, nd); E4 = zeros(6, 2); E5 = zeros(6, 1);
+  for k = 1:2
+    E2(2 * k - 1, k) = M;   E4(2 * k - 1, k) = 1;  E5(2 * k - 1) = M - 5;
+    E2(2 * k, k) = -Mp;     E4(2 * k, k) = -1;     E5(2 * k) = 5 - eps;
+  end
+  E2(5, :) = [n, n, 2 * ones(1, n)];   E5(5) = 3 * n;
+  E2(6, :) = [n, n, -2 * ones(1, n)];  E5(6) = n;
+  S = struct('nx', 2, 'nxr', 2, 'nxb', 0, 'nu', 1, 'nur', 1, 'nub', 0, 'nd', nd, 'nz', 0, ...
+             'ne', 6, 'A', 0.5 * eye(2), 'B1', [1; 0], 'B2', zeros(2, nd), ...
+             'B3', zeros(2, 0), 'E1', zeros(6, 1), 'E2', E2, 'E3', zeros(6, 0), 'E4', E4, ...
+             'E5', E5);
 end
 
 function file = save_model(S)

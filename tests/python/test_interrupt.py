@@ -123,6 +123,46 @@ def test_ctrl_c_during_one_long_milp_stops_it_at_its_next_node(threads):
     assert P.n == 81
 
 
+def late_long_milp_model(n: int = 23) -> dict:
+    """Two thresholds delta_k = [x_k >= 5] on x in [-10, 10]^2, and the rows of long_milp_model
+    only where both hold: the box and the first pieces take one quick MILP each, the piece
+    x1, x2 >= 5 comes third, when the workers are in, and its MILP takes minutes."""
+    big, big0, eps, nd = 15.0, 5.0 + 1e-3, 1e-3, 2 + n
+    E2, E4, E5 = np.zeros((6, nd)), np.zeros((6, 2)), np.zeros(6)
+    for k in range(2):
+        E2[2 * k, k], E4[2 * k, k], E5[2 * k] = big, 1, big - 5
+        E2[2 * k + 1, k], E4[2 * k + 1, k], E5[2 * k + 1] = -big0, -1, 5 - eps
+    E2[4, :2], E2[4, 2:], E5[4] = n, 2, 3 * n
+    E2[5, :2], E2[5, 2:], E5[5] = n, -2, n
+    return {"nx": 2, "nxr": 2, "nxb": 0, "nu": 1, "nur": 1, "nub": 0, "nd": nd, "nz": 0,
+            "ne": 6, "A": 0.5 * np.eye(2), "B1": [[1], [0]], "B2": np.zeros((2, nd)),
+            "B3": np.zeros((2, 0)), "E1": np.zeros((6, 1)), "E2": E2, "E3": np.zeros((6, 0)),
+            "E4": E4, "E5": E5}
+
+
+def test_ctrl_c_during_a_workers_long_milp_stops_it():
+    # The calling thread waits for the piece a worker examines; it asks for signals meanwhile.
+    sent: list[float] = []
+
+    def press():
+        time.sleep(1)
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    watcher = threading.Thread(target=press)
+    watcher.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            tessela.convert(late_long_milp_model(), 10, 1, threads=4, quiet=True)
+        stopped = time.monotonic()
+    finally:
+        watcher.join()
+    # Measured: 0.01 s; without the calling thread's polling the MILP ran for minutes.
+    assert stopped - sent[0] < 3
+    P = tessela.convert(LONG, 10, 1, threads=4, quiet=True)
+    assert P.n == 81
+
+
 def test_the_progress_callback_sees_each_phase_throttled(long_model):
     path, xmax, umax = long_model
     seen: list[tessela.Progress] = []
