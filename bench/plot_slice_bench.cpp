@@ -8,9 +8,9 @@
 #include <ostream>
 #include <streambuf>
 
-#include "cli/region_slice.h"
-#include "cli/region_solid.h"
-#include "cli/slice_choice.h"
+#include "plot/region_slice.h"
+#include "plot/region_solid.h"
+#include "plot/slice_choice.h"
 #include "gateway/gateway.h"
 #include "hostapi/embedded_host.h"
 #include "model/pwa.h"
@@ -26,7 +26,7 @@ class NullBuffer : public std::streambuf {
 
 struct Converted {
   PwaSystem P;
-  cli::Box box;
+  plot::Box box;
 };
 
 // chain_10: x1 and u1 real, nine binary states (1024 regions, two in any slice);
@@ -42,7 +42,7 @@ const Converted& converted(const std::string& name) {
   const std::vector<Array> out =
       gateway::callTessela(host, 1, {mldToArray(m.S), Array::column(m.xmax), Array::column(m.umax)});
   Converted c{pwaFromArray(out.front()), {}};
-  c.box = *cli::boxFromBoundRows(c.P);
+  c.box = *plot::boxFromBoundRows(c.P);
   return done.emplace(name, std::move(c)).first->second;
 }
 
@@ -54,8 +54,8 @@ void defaultSlice(benchmark::State& state, const std::string& name, std::vector<
   Context ctx(host);
   int shown = 0;
   for (auto _ : state) {
-    const Vector at = cli::defaultSlice(ctx, c.P, axes, c.box);
-    shown = cli::regionsInSlice(c.P, axes, at, c.box);
+    const Vector at = plot::defaultSlice(ctx, c.P, axes, c.box);
+    shown = plot::regionsInSlice(c.P, axes, at, c.box);
     benchmark::DoNotOptimize(at);
   }
   state.counters["regions"] = c.P.n();
@@ -68,7 +68,7 @@ void solids(benchmark::State& state) {
   std::size_t faces = 0;
   for (auto _ : state) {
     faces = 0;
-    for (const PwaRegion& R : c.P.regions) faces += cli::sliceRegionSolid(R, {0, 1, 2}, at, c.box.lo, c.box.hi).faces.size();
+    for (const PwaRegion& R : c.P.regions) faces += plot::sliceRegionSolid(R, {0, 1, 2}, at, c.box.lo, c.box.hi).faces.size();
     benchmark::DoNotOptimize(faces);
   }
   state.counters["faces"] = static_cast<double>(faces);

@@ -12,8 +12,8 @@
 #include "hostapi/embedded_host.h"
 #include "hostapi/error.h"
 #include "io/atomic_file.h"
-#include "cli/region_solid.h"
-#include "cli/slice_choice.h"
+#include "plot/region_solid.h"
+#include "plot/slice_choice.h"
 #include "verify/check_report.h"
 #include "verify/sampling_check.h"
 

@@ -10,7 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
-#include "cli/region_slice.h"
+#include "plot/region_slice.h"
 #include "hostapi/error.h"
 #include "hostapi/host.h"
 #include "io/mat_file.h"
@@ -20,6 +20,9 @@
 #include "verify/check_report.h"
 
 namespace tessela::cli {
+
+// The plot geometry (Box, Polygon, slices) is the vocabulary of the tool's pictures.
+using namespace plot;
 
 // A mistake on the command line (exit status 2), as opposed to a failing file or conversion.
 class UsageError : public std::runtime_error {

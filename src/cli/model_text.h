@@ -8,11 +8,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/region_slice.h"
+#include "plot/region_slice.h"
 #include "hostapi/array.h"
 #include "tessela/hysdel.h"
 
 namespace tessela::cli {
+
+// The plot geometry (Box, Polygon, slices) is the vocabulary of the tool's pictures.
+using namespace plot;
 
 struct ModelTextOptions {
   std::vector<std::string> defines;  // "NAME=VALUE"

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/region_slice.h"
+#include "plot/region_slice.h"
 
 namespace tessela::cli {
+
+// The plot geometry (Box, Polygon, slices) is the vocabulary of the tool's pictures.
+using namespace plot;
 
 // The twelve colours of the palette, in order ("#8dd3c7", ...); an index past them is drawn
 // with hues spread by the golden angle.

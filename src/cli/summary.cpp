@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "cli/region_slice.h"
+#include "plot/region_slice.h"
 #include "hostapi/error.h"
 #include "poly/polycheby.h"
 

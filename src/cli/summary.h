@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "cli/region_slice.h"
+#include "plot/region_slice.h"
 #include "hostapi/context.h"
 #include "model/mld.h"
 #include "model/pwa.h"
 
 namespace tessela::cli {
+
+// The plot geometry (Box, Polygon, slices) is the vocabulary of the tool's pictures.
+using namespace plot;
 
 // Regions, distinct dynamics, modes, the box (of the bound rows, when the regions carry them,
 // else `box`, the conversion's, when it is known), rows per region, and the largest and smallest

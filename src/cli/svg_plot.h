@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/region_slice.h"
+#include "plot/region_slice.h"
 #include "model/pwa.h"
 
 namespace tessela::cli {
+
+// The plot geometry (Box, Polygon, slices) is the vocabulary of the tool's pictures.
+using namespace plot;
 
 struct PlotRequest {
   int axisP = 0;   // 0-based coordinate of z on the horizontal axis

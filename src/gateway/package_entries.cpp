@@ -5,8 +5,8 @@
 #include <limits>
 #include <utility>
 
-#include "cli/region_solid.h"
-#include "cli/slice_choice.h"
+#include "plot/region_solid.h"
+#include "plot/slice_choice.h"
 #include "hostapi/error.h"
 #include "io/atomic_file.h"
 #include "io/input_file.h"
@@ -284,8 +284,8 @@ std::vector<int> plotAxesArg(const std::vector<Array>& args, std::size_t k, int 
   return axes;
 }
 
-cli::Box plotBoxArg(const std::vector<Array>& args, std::size_t k, int N) {
-  cli::Box box{columnArg(args, k, "lo"), columnArg(args, k + 1, "hi")};
+plot::Box plotBoxArg(const std::vector<Array>& args, std::size_t k, int N) {
+  plot::Box box{columnArg(args, k, "lo"), columnArg(args, k + 1, "hi")};
   if (box.lo.size() != N || box.hi.size() != N)
     throw Error("lo and hi must hold " + std::to_string(N) + " numbers.");
   return box;
@@ -299,13 +299,13 @@ PwaSystem plotPwaArg(const std::vector<Array>& args) {
 }
 
 // P, axes (1-based), lo, hi -> the point (a row) whose other coordinates fix the plot's
-// default slice (cli::defaultSlice).
+// default slice (plot::defaultSlice).
 std::vector<Array> plotSliceEntry(Context& ctx, int, const std::vector<Array>& args) {
   const PwaSystem P = plotPwaArg(args);
   const int N = P.dims->nx + P.dims->nu;
   const std::vector<int> axes = plotAxesArg(args, 1, N, 0);
-  const cli::Box box = plotBoxArg(args, 2, N);
-  return {Array::row(cli::defaultSlice(ctx, P, axes, box).transpose())};
+  const plot::Box box = plotBoxArg(args, 2, N);
+  return {Array::row(plot::defaultSlice(ctx, P, axes, box).transpose())};
 }
 
 // P, axes (three, 1-based), at, lo, hi -> record with region (a row of the 1-based regions
@@ -317,11 +317,11 @@ std::vector<Array> plotSolidsEntry(Context&, int, const std::vector<Array>& args
   const std::vector<int> axes = plotAxesArg(args, 1, N, 3);
   const Vector at = columnArg(args, 2, "at");
   if (at.size() != N) throw Error("at must hold " + std::to_string(N) + " numbers.");
-  const cli::Box box = plotBoxArg(args, 3, N);
+  const plot::Box box = plotBoxArg(args, 3, N);
   std::vector<double> regions;
   std::vector<Array> vertices, faces;
   for (std::size_t i = 0; i < P.regions.size(); ++i) {
-    const cli::Solid s = cli::sliceRegionSolid(P.regions[i], {axes[0], axes[1], axes[2]}, at, box.lo, box.hi);
+    const plot::Solid s = plot::sliceRegionSolid(P.regions[i], {axes[0], axes[1], axes[2]}, at, box.lo, box.hi);
     if (s.empty()) continue;
     regions.push_back(static_cast<double>(i + 1));
     Matrix V(static_cast<Index>(s.vertices.size()), 3);

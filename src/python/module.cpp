@@ -11,9 +11,9 @@
 #include <pybind11/stl.h>
 
 #include "cli/plot_colours.h"
-#include "cli/region_slice.h"
-#include "cli/region_solid.h"
-#include "cli/slice_choice.h"
+#include "plot/region_slice.h"
+#include "plot/region_solid.h"
+#include "plot/slice_choice.h"
 #include "cli/summary.h"
 #include "gateway/gateway.h"
 #include "hostapi/constants.h"
@@ -189,12 +189,12 @@ py::object boxOf(const py::dict& P, const std::optional<Vector>& xmax,
                  const std::optional<Vector>& umax) {
   const PwaSystem pwa = pwaFromDict(P);
   if (!pwa.dims) return py::none();
-  std::optional<cli::Box> box;
+  std::optional<plot::Box> box;
   if (xmax || umax) {
     const Vector fallback = Vector::Constant(1, defaultBound);
-    box = cli::boxFromBounds(*pwa.dims, xmax ? *xmax : fallback, umax ? *umax : fallback);
+    box = plot::boxFromBounds(*pwa.dims, xmax ? *xmax : fallback, umax ? *umax : fallback);
   } else {
-    box = cli::boxFromBoundRows(pwa);
+    box = plot::boxFromBoundRows(pwa);
   }
   if (!box) return py::none();
   return py::make_tuple(box->lo, box->hi);
@@ -204,17 +204,17 @@ py::object boxOf(const py::dict& P, const std::optional<Vector>& xmax,
 // p hi, q lo, q hi) of the plane through `at` spanned by the 0-based coordinates p and q.
 Matrix sliceRegion(const py::dict& region, int axisP, int axisQ, const Vector& at,
                    const std::array<double, 4>& rect) {
-  cli::SliceSpec spec;
+  plot::SliceSpec spec;
   spec.axisP = axisP, spec.axisQ = axisQ, spec.at = at;
   spec.pLo = rect[0], spec.pHi = rect[1], spec.qLo = rect[2], spec.qHi = rect[3];
-  const cli::Polygon poly = cli::sliceRegion(regionFromDict(region), spec);
+  const plot::Polygon poly = plot::sliceRegion(regionFromDict(region), spec);
   Matrix m(static_cast<Index>(poly.size()), 2);
   for (std::size_t k = 0; k < poly.size(); ++k)
     m(static_cast<Index>(k), 0) = poly[k][0], m(static_cast<Index>(k), 1) = poly[k][1];
   return m;
 }
 
-// The slice a plot draws when none is given (cli::defaultSlice), for the coordinates `axes`.
+// The slice a plot draws when none is given (plot::defaultSlice), for the coordinates `axes`.
 Vector defaultSlice(const py::dict& P, const std::vector<int>& axes, const Vector& lo, const Vector& hi) {
   const PwaSystem pwa = pwaFromDict(P);
   const int N = pwa.dims->nx + pwa.dims->nu;
@@ -224,7 +224,7 @@ Vector defaultSlice(const py::dict& P, const std::vector<int>& axes, const Vecto
   std::ostringstream unused;
   EmbeddedHost host(unused);
   Context ctx(host);
-  return cli::defaultSlice(ctx, pwa, axes, {lo, hi});
+  return plot::defaultSlice(ctx, pwa, axes, {lo, hi});
 }
 
 // The region's solid in the slice of three coordinates: (vertices k-by-3, faces as index lists).
@@ -236,15 +236,15 @@ py::tuple sliceSolid(const py::dict& region, const std::array<int, 3>& axes, con
     throw Error("the point and the box must have " + std::to_string(N) + " entries");
   for (int k : axes)
     if (k < 0 || k >= N) throw Error("an axis is not a coordinate of z");
-  const cli::Solid s = cli::sliceRegionSolid(R, axes, at, lo, hi);
+  const plot::Solid s = plot::sliceRegionSolid(R, axes, at, lo, hi);
   Matrix v(static_cast<Index>(s.vertices.size()), 3);
   for (std::size_t k = 0; k < s.vertices.size(); ++k)
     for (std::size_t i = 0; i < 3; ++i) v(static_cast<Index>(k), static_cast<Index>(i)) = s.vertices[k][i];
   return py::make_tuple(v, s.faces);
 }
 
-cli::Polygon polygonOf(const Matrix& m) {
-  cli::Polygon poly;
+plot::Polygon polygonOf(const Matrix& m) {
+  plot::Polygon poly;
   for (Index k = 0; k < m.rows(); ++k) poly.push_back({m(k, 0), m(k, 1)});
   return poly;
 }
@@ -309,10 +309,10 @@ PYBIND11_MODULE(_tessela, m) {
   m.def("default_slice", &defaultSlice);
   m.def("pwa_summary", [](const py::dict& P, const std::vector<std::string>& names, const py::object& box) {
     const PwaSystem pwa = pwaFromDict(P);
-    std::optional<cli::Box> conversionBox;
+    std::optional<plot::Box> conversionBox;
     if (!box.is_none()) {
       const auto b = box.cast<std::pair<Vector, Vector>>();
-      conversionBox = cli::Box{b.first, b.second};
+      conversionBox = plot::Box{b.first, b.second};
     }
     std::ostringstream unused;
     EmbeddedHost host(unused);
@@ -326,7 +326,7 @@ PYBIND11_MODULE(_tessela, m) {
   // Palette index of every dynamics class; pieces: a list (per region) of lists of k-by-2 arrays.
   m.def("colour_classes", [](const std::vector<int>& cls, const std::vector<std::vector<Matrix>>& pieces,
                              double scaleP, double scaleQ) {
-    std::vector<std::vector<cli::Polygon>> polys(pieces.size());
+    std::vector<std::vector<plot::Polygon>> polys(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i)
       for (const Matrix& piece : pieces[i]) polys[i].push_back(polygonOf(piece));
     return cli::colourClasses(cls, polys, scaleP, scaleQ);
@@ -334,5 +334,5 @@ PYBIND11_MODULE(_tessela, m) {
   m.def("label_fits", [](const Matrix& poly, double cp, double cq, double halfW, double halfH) {
     return cli::labelFits(polygonOf(poly), {cp, cq}, halfW, halfH);
   });
-  m.def("dynamics_classes", [](const py::dict& P) { return cli::dynamicsClasses(pwaFromDict(P)); });
+  m.def("dynamics_classes", [](const py::dict& P) { return plot::dynamicsClasses(pwaFromDict(P)); });
 }

@@ -1,4 +1,4 @@
-#include "cli/region_slice.h"
+#include "plot/region_slice.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "cli/region_slice.h"
+#include "plot/region_slice.h"
 #include "cli/svg_plot.h"
 #include "hostapi/context.h"
 #include "hostapi/embedded_host.h"
@@ -60,9 +60,9 @@ void useRegions(const PwaSystem& P) {
   const int N = d.nx + d.nu;
   // Keep an input quick: the checks above are what bound the sizes of a real file.
   if (N < 1 || N > 6 || P.n() > 64) return;
-  cli::dynamicsClasses(P);
-  const std::optional<cli::Box> fromRows = cli::boxFromBoundRows(P);
-  const cli::Box box = fromRows ? *fromRows : cli::boxFromBounds(d, Vector::Ones(1), Vector::Ones(1));
+  plot::dynamicsClasses(P);
+  const std::optional<plot::Box> fromRows = plot::boxFromBoundRows(P);
+  const plot::Box box = fromRows ? *fromRows : plot::boxFromBounds(d, Vector::Ones(1), Vector::Ones(1));
   cli::PlotRequest request;
   request.axisP = 0;
   request.axisQ = N >= 2 ? 1 : -1;

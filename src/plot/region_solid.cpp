@@ -1,9 +1,9 @@
-#include "cli/region_solid.h"
+#include "plot/region_solid.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tessela::cli {
+namespace tessela::plot {
 
 namespace {
 
@@ -222,4 +222,4 @@ Solid sliceRegionSolid(const PwaRegion& R, const std::array<int, 3>& axes, const
   return clipBox(corner(lo), corner(hi), a.topRows(used), c.head(used));
 }
 
-}  // namespace tessela::cli
+}  // namespace tessela::plot

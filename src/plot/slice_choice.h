@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "cli/region_slice.h"
+#include "plot/region_slice.h"
 #include "hostapi/context.h"
 #include "model/pwa.h"
 
-namespace tessela::cli {
+namespace tessela::plot {
 
 // Whether region R meets the slice through `at` of the drawn coordinates `axes` (one to three
 // 0-based indices into z; the other entries of `at` fix the slice) in a set of positive length,
@@ -26,4 +26,4 @@ int regionsInSlice(const PwaSystem& P, const std::vector<int>& axes, const Vecto
 // drawn matter: the returned point holds 0 at the axes.
 Vector defaultSlice(Context& ctx, const PwaSystem& P, const std::vector<int>& axes, const Box& box);
 
-}  // namespace tessela::cli
+}  // namespace tessela::plot

@@ -1,12 +1,12 @@
-#include "cli/slice_choice.h"
+#include "plot/slice_choice.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "cli/region_solid.h"
+#include "plot/region_solid.h"
 #include "poly/polycheby.h"
 
-namespace tessela::cli {
+namespace tessela::plot {
 
 namespace {
 
@@ -114,4 +114,4 @@ Vector defaultSlice(Context& ctx, const PwaSystem& P, const std::vector<int>& ax
   return best;
 }
 
-}  // namespace tessela::cli
+}  // namespace tessela::plot

@@ -11,7 +11,7 @@
 #include "hostapi/linalg.h"
 #include "model/pwa.h"
 
-namespace tessela::cli {
+namespace tessela::plot {
 
 // Lower and upper bounds of every coordinate of z = [x; u].
 struct Box {
@@ -59,4 +59,4 @@ Polygon sliceRegion(const PwaRegion& region, const SliceSpec& spec);
 // a relative 1e-9 share a class; classes are numbered 0, 1, ... in order of first appearance.
 std::vector<int> dynamicsClasses(const PwaSystem& P);
 
-}  // namespace tessela::cli
+}  // namespace tessela::plot

@@ -1,13 +1,13 @@
-#include "cli/slice_choice.h"
+#include "plot/slice_choice.h"
 
 #include <sstream>
 
 #include <gtest/gtest.h>
 
-#include "cli/region_solid.h"
+#include "plot/region_solid.h"
 #include "hostapi/embedded_host.h"
 
-namespace tessela::cli {
+namespace tessela::plot {
 namespace {
 
 struct SolidCase {
@@ -130,4 +130,4 @@ TEST(DefaultSlice, MeetsTheMostRegionsAndPrefersTheFirstCandidate) {
 }
 
 }  // namespace
-}  // namespace tessela::cli
+}  // namespace tessela::plot

@@ -1,4 +1,4 @@
-#include "cli/region_slice.h"
+#include "plot/region_slice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "hostapi/error.h"
 #include "io/result_json.h"
 
-namespace tessela::cli {
+namespace tessela::plot {
 
 namespace {
 
@@ -164,4 +164,4 @@ std::vector<int> dynamicsClasses(const PwaSystem& P) {
   return cls;
 }
 
-}  // namespace tessela::cli
+}  // namespace tessela::plot

@@ -9,7 +9,7 @@
 #include "hostapi/linalg.h"
 #include "model/pwa.h"
 
-namespace tessela::cli {
+namespace tessela::plot {
 
 using Point3 = std::array<double, 3>;
 
@@ -32,4 +32,4 @@ double solidVolume(const Solid& s);
 Solid sliceRegionSolid(const PwaRegion& region, const std::array<int, 3>& axes, const Vector& at,
                        const Vector& lo, const Vector& hi);
 
-}  // namespace tessela::cli
+}  // namespace tessela::plot
