@@ -16,7 +16,6 @@
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_group.h>
-#include <oneapi/tbb/task_scheduler_observer.h>
 
 #include "explore/budget.h"
 #include "explore/parallel_rest.h"
@@ -375,25 +374,6 @@ PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, std::vector<RestRegi
   return P;
 }
 
-// A worker that leaves the exploration's arena frees its solver state, so that an idle pool holds
-// none; the calling thread keeps its own.
-class IdleRelease final : public tbb::task_scheduler_observer {
- public:
-  IdleRelease(tbb::task_arena& arena, const WorkerSolvers& solvers)
-      : tbb::task_scheduler_observer(arena), solvers_(solvers) {
-    observe(true);
-  }
-  ~IdleRelease() override { observe(false); }
-  void on_scheduler_exit(bool isWorker) override {
-    if (!isWorker) return;
-    solvers_.lpsolve->releaseThread();
-    solvers_.miqp3_naf->releaseThread();
-  }
-
- private:
-  WorkerSolvers solvers_;
-};
-
 // The worker pool, referenced so that shutdownWorkers can wait for its end, and the arena of
 // the last thread count, kept between calls.
 std::mutex poolMutex;
@@ -424,7 +404,7 @@ PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S,
                             ExplorationBudget& budget, std::vector<RestRegion>* unexplored) {
   const WorkerSetup setup{solvers, ctx.debugOn()};
   tbb::task_arena& arena = arenaFor(threads);
-  IdleRelease release(arena, solvers);
+  SolverRelease release(arena, solvers);
   std::exception_ptr failure;
   arena.execute([&] {
     try {

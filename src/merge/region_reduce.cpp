@@ -9,7 +9,6 @@
 
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
-#include <oneapi/tbb/task_scheduler_observer.h>
 
 #include "explore/schedule.h"
 #include "explore/worker_context.h"
@@ -146,24 +145,6 @@ struct Attempt {
   Journal journal;
   std::optional<Shape> joined;
   bool redo = false;
-};
-
-// A worker that leaves the merge's arena frees its solver state; the calling thread keeps its own.
-class SolverRelease final : public tbb::task_scheduler_observer {
- public:
-  SolverRelease(tbb::task_arena& arena, const WorkerSolvers& solvers)
-      : tbb::task_scheduler_observer(arena), solvers_(solvers) {
-    observe(true);
-  }
-  ~SolverRelease() override { observe(false); }
-  void on_scheduler_exit(bool isWorker) override {
-    if (!isWorker) return;
-    solvers_.lpsolve->releaseThread();
-    solvers_.miqp3_naf->releaseThread();
-  }
-
- private:
-  WorkerSolvers solvers_;
 };
 
 // The workers of a pass: the attempts of a batch of pairs of one region run in parallel, and
