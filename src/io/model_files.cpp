@@ -165,6 +165,7 @@ PwaFile readPwaFile(const std::string& path, const std::string& var) {
   }
   checkPwaOfFile(file.P, path);
   if (j) file.about = descriptionOf(*j, file.P.dims, path);
+  if (P.hasField(text::unexploredField)) file.unexplored = P.field(text::unexploredField);
   return file;
 }
 

@@ -38,6 +38,9 @@ PwaSystem readPwa(const std::string& path, const std::string& var = "");
 struct PwaFile {
   PwaSystem P;
   ResultDescription about;
+  // The record's field "unexplored" as the file holds it (the pieces a budget left
+  // unexamined), or an empty array when it has none.
+  Array unexplored;
 };
 PwaFile readPwaFile(const std::string& path, const std::string& var = "");
 

@@ -32,6 +32,35 @@ namespace tessela::python {
 
 namespace {
 
+// The pieces a budget left unexamined, [(A, b), ...], from the record's field "unexplored"
+// (a record array with fields A and b; the text "empty" or an empty array when there are none).
+py::list unexploredToPython(const Array& pieces) {
+  py::list out;
+  if (!pieces.isStruct()) return out;
+  for (std::size_t k = 0; k < pieces.numel(); ++k)
+    out.append(py::make_tuple(pieces.field("A", k).toMatrix(), pieces.field("b", k).toColumn()));
+  return out;
+}
+
+// The field "unexplored" of pieces [(A, b), ...] over [x; u] (`columns` of them); refused
+// unless each A has that many columns, b one entry per row of A, and every entry is finite.
+Array unexploredFromPython(const py::object& pieces, Index columns) {
+  const auto list = pieces.cast<std::vector<std::pair<Matrix, Vector>>>();
+  Array out = Array::recordArray(1, list.size(), {"A", "b"});
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    const auto& [A, b] = list[k];
+    if (A.cols() != columns || A.rows() != b.size() || !A.allFinite() || !b.allFinite())
+      throw Error(format("P.unexplored[%d] must be a pair (A, b) of finite values, A with "
+                         "P.nx + P.nu = %d columns and b one entry per row of A, not a "
+                         "%d-by-%d A and %d entries of b.",
+                         static_cast<int>(k), static_cast<int>(columns), static_cast<int>(A.rows()),
+                         static_cast<int>(A.cols()), static_cast<int>(b.size())));
+    out.setField("A", Array::matrix(A), k);
+    out.setField("b", Array::column(b), k);
+  }
+  return out;
+}
+
 double counter(const EmbeddedHost& host, const char* name) {
   return host.hasGlobal(name) ? host.global(name).scalarValue() : 0.0;
 }
@@ -59,14 +88,9 @@ py::dict convert(const py::dict& S, const py::object& xmax, const py::object& um
   if (failure) std::rethrow_exception(failure);
   py::dict d;
   d["P"] = pwaToDict(pwaFromArray(result.at(0)));
-  py::list unexplored;
-  if (result.at(0).hasField(text::unexploredField)) {
-    const Array& pieces = result.at(0).field(text::unexploredField);
-    for (std::size_t k = 0; k < pieces.numel(); ++k)
-      unexplored.append(py::make_tuple(pieces.field("A", k).toMatrix(),
-                                       pieces.field("b", k).toColumn()));
-  }
-  d["unexplored"] = unexplored;
+  d["unexplored"] = result.at(0).hasField(text::unexploredField)
+                       ? unexploredToPython(result.at(0).field(text::unexploredField))
+                       : py::list();
   d["MILPiter"] = counter(host, "MILPiter");
   d["LPiter"] = counter(host, "LPiter");
   d["REGiter"] = counter(host, "REGiter");
@@ -90,11 +114,15 @@ std::optional<io::VariableNames> namesFromPython(const py::object& names) {
 // The result file of the tool: P and, for a converted system, its counters; box (lo, hi) and
 // names when they are known.
 void writeFile(const std::string& path, const py::dict& P, const py::object& counters,
-               const std::string& matVersion, const py::object& box, const py::object& names) {
+               const std::string& matVersion, const py::object& box, const py::object& names,
+               const py::object& unexplored) {
   const PwaSystem typed = pwaFromDict(P);
   io::checkPwaOfFile(typed, path);
   io::ConversionResult result;
+  const Index columns = typed.dims ? typed.dims->nx + typed.dims->nu : 0;
   result.P = pwaToArray(typed);
+  if (!unexplored.is_none() && py::len(unexplored) > 0)
+    result.P.setField(text::unexploredField, unexploredFromPython(unexplored, columns));
   if (!box.is_none()) {
     const auto b = box.cast<std::pair<Vector, Vector>>();
     result.about.box = io::ResultBox{b.first, b.second};
@@ -291,6 +319,12 @@ PYBIND11_MODULE(_tessela, m) {
     d["file_box"] = file.about.box ? py::object(py::make_tuple(file.about.box->lo, file.about.box->hi))
                                    : py::object(py::none());
     d["names"] = namesToPython(file.about.names);
+    try {
+      d["unexplored"] = unexploredToPython(file.unexplored);
+    } catch (const Error& e) {
+      throw Error(path + ": the field unexplored must be a record array with fields A and b: " +
+                  e.what());
+    }
     return d;
   });
   m.def("model_names", [](const std::string& path, const std::string& var) {

@@ -121,3 +121,35 @@ def test_read_model_gives_the_checked_record():
     S = tessela.read_model(tank)
     assert (S.nx, S.nxb, S.nu, S.nub, S.nd, S.nz, S.ne) == (2, 1, 2, 1, 2, 1, 9)
     assert S.B3.shape == (2, 1) and S.E5.shape == (9,)
+
+
+@pytest.mark.parametrize("name, version", [("P.json", "7"), ("P.mat", "5"), ("P.mat", "7.3")])
+def test_the_pieces_a_budget_left_are_written_and_read_back(tmp_path, name, version):
+    coulomb = next(p for p in EXAMPLES if p.stem == "coulomb_friction")
+    with pytest.warns(tessela.TesselaWarning):
+        P = tessela.convert(coulomb, XMAX, UMAX, quiet=True, maxregions=1)
+    assert P.unexplored
+    path = tmp_path / name
+    tessela.write(P, path, mat_version=version)
+    Q = tessela.read_pwa(path)
+    assert len(Q.unexplored) == len(P.unexplored)
+    for (A, b), (C, d) in zip(Q.unexplored, P.unexplored):
+        np.testing.assert_array_equal(A, C)
+        np.testing.assert_array_equal(b.reshape(-1), d.reshape(-1))
+    # The tool reads the same file: what Python wrote is a result file like its own.
+    if name.endswith(".json"):
+        assert "unexplored" in json.loads(path.read_text())["P"]
+    # A whole conversion has none, and writes none.
+    R = tessela.convert(coulomb, XMAX, UMAX, quiet=True)
+    tessela.write(R, path, mat_version=version)
+    assert tessela.read_pwa(path).unexplored == []
+
+
+def test_write_refuses_a_piece_that_does_not_fit(tmp_path):
+    P = tessela.convert(EXAMPLES[0], XMAX, UMAX, quiet=True)
+    P.unexplored = [(np.zeros((2, P.nx + P.nu + 1)), np.zeros(2))]
+    with pytest.raises(tessela.Error) as raised:
+        tessela.write(P, tmp_path / "P.json")
+    assert str(raised.value).startswith(f"P.unexplored[0] must be a pair (A, b) of finite values, "
+                                         f"A with P.nx + P.nu = {P.nx + P.nu} columns")
+    assert not list(tmp_path.iterdir())

@@ -194,8 +194,9 @@ def write(P: PwaSystem, path: PathLike, mat_version: str = "7") -> None:
     """Writes P to path as the command-line tool does: .json gives one object with the fields
     "format" ("tessela-pwa"), "version", "writer", "box" (P.box) and "names" (P.names, when
     known), then "P", "MILPiter", "LPiter", "REGiter" (docs/formats.md); .mat a MAT-file with
-    the last four as variables (mat_version "5", "7" or "7.3"). An existing file is replaced
-    only by a complete one."""
+    the last four as variables (mat_version "5", "7" or "7.3"). The pieces a budget left
+    unexamined (P.unexplored) go into P's field "unexplored", as the tool writes them, and
+    read_pwa gives them back. An existing file is replaced only by a complete one."""
     path = os.fspath(path)
     if not path.lower().endswith((".mat", ".json")):
         raise Error(f"The output file must end in .mat or .json: {path}")
@@ -204,7 +205,8 @@ def write(P: PwaSystem, path: PathLike, mat_version: str = "7") -> None:
         counters = (float(P.MILPiter), float(P.LPiter), float(P.REGiter))
     box = None if P.box is None else (np.asarray(P.box.lo, dtype=float), np.asarray(P.box.hi, dtype=float))
     names = None if P.names is None else {"x": list(P.names["x"]), "u": list(P.names["u"])}
-    _tessela.write(path, P.record(), counters, str(mat_version), box, names)
+    unexplored = [(np.asarray(A, dtype=float), np.asarray(b, dtype=float).reshape(-1)) for A, b in P.unexplored]
+    _tessela.write(path, P.record(), counters, str(mat_version), box, names, unexplored)
 
 
 @dataclass

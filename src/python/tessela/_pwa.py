@@ -197,6 +197,7 @@ def pwa_from_dict(d: dict[str, Any], counters: dict[str, Any] | None = None) -> 
     if bounds is not None:
         P.box = Box(np.asarray(bounds[0]), np.asarray(bounds[1]), P.nx)
     P.names = fitting_names(d.get("names"), P.nx, P.nu)
+    P.unexplored = [(np.asarray(A), np.asarray(b)) for A, b in d.get("unexplored", [])]
     if counters:
         P.MILPiter, P.LPiter, P.REGiter = (int(counters[k]) for k in ("MILPiter", "LPiter", "REGiter"))
     return P
