@@ -310,8 +310,14 @@ PYBIND11_MODULE(_tessela, m) {
   py::register_exception<Error>(m, "Error", PyExc_ValueError);
   m.def("convert", &tessela::python::convert, py::arg("S"), py::arg("xmax"), py::arg("umax"), py::arg("options"),
         py::arg("out"), py::arg("warn"), py::arg("progress"));
+  // The checked MLD fields, and the declared bounds xl, xu, ul, uu the file's record holds
+  // (numbers only; the conversion checks them when the box "model" asks for them).
   m.def("read_model", [](const std::string& path, const std::string& var) {
-    return mldToDict(io::readModel(path, var));
+    const Array S = io::readModelRecord(path, var);
+    py::dict d = mldToDict(io::checkModel(S, path));
+    for (const char* name : {"xl", "xu", "ul", "uu"})
+      if (S.hasField(name) && S.field(name).isDouble()) d[name] = S.field(name).toColumn();
+    return d;
   });
   m.def("read_pwa", [](const std::string& path, const std::string& var) {
     io::PwaFile file = io::readPwaFile(path, var);

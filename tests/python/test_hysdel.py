@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import tessela
-from conftest import ROOT
+from conftest import ROOT, run_tool
 
 THERMOSTAT = ROOT / "examples" / "thermostat.hys"
 SAT = """SYSTEM sat { INTERFACE { STATE { REAL x [-10, 10]; } INPUT { REAL u [-5, 5]; }
@@ -49,6 +49,21 @@ def test_convert_over_the_declared_box_passes_the_check():
     Q = tessela.convert(ROOT / "examples" / "tank_chain.hys", box="model", quiet=True,
                         parameters={"N": 2})
     assert Q.nx == 2
+
+
+@pytest.mark.parametrize("suffix", [".json", ".mat"])
+def test_a_compiled_model_file_converts_over_its_declared_box(tool, tmp_path, suffix):
+    # The file keeps the declared bounds; convert reads them as the tool does.
+    model, out = tmp_path / ("model" + suffix), tmp_path / "tool.json"
+    run_tool(tool, "compile", str(ROOT / "examples" / "tank_overflow.hys"), "-o", str(model))
+    run_tool(tool, "convert", str(model), "--box", "model", "-q", "-o", str(out))
+    P = tessela.convert(model, box="model", quiet=True)
+    Q = tessela.read_pwa(out)
+    assert P.n == Q.n == 4
+    np.testing.assert_array_equal(P.box.lo, Q.box.lo)
+    np.testing.assert_array_equal(P.box.hi, Q.box.hi)
+    for a, b in zip(P.regions, Q.regions):
+        np.testing.assert_array_equal(a.K, b.K)
 
 
 def test_a_box_beyond_the_declared_bounds_warns():

@@ -122,9 +122,14 @@ def value_form(value: Any, place: str, shape: tuple[int, int] | None = None,
 def as_record(S: ModelLike) -> dict[str, Any]:
     """The MLD record of S (a dict with the record's field names, an MldSystem or a model
     file) in the form the extension takes. Fields other than the record's are left out."""
+    declared: Mapping[str, Any] = {}
     if isinstance(S, (str, os.PathLike)):
         from tessela._hysdel import compile, is_model_text
-        S = compile(S) if is_model_text(S) else mld_from_dict(_tessela.read_model(os.fspath(S), ""))
+        if is_model_text(S):
+            S = compile(S)
+        else:
+            declared = _tessela.read_model(os.fspath(S), "")
+            S = mld_from_dict(declared)
     if isinstance(S, MldSystem):
         record: Mapping[str, Any] = {f.name: getattr(S, f.name) for f in fields(S)}
     elif isinstance(S, Mapping):
@@ -152,7 +157,8 @@ def as_record(S: ModelLike) -> dict[str, Any]:
         out[name] = value_form(record[name], "S." + name, shape, required)
     # The declared bounds of a compiled model, for the box "model" (finite ones only).
     for name in ("xl", "xu", "ul", "uu"):
-        value = getattr(S, name, None) if not isinstance(S, Mapping) else record.get(name)
+        value = (record.get(name) if isinstance(S, Mapping)
+                 else declared.get(name, getattr(S, name, None)))
         if value is not None and np.all(np.isfinite(np.asarray(value, dtype=float))):
             out[name] = value_form(np.asarray(value, dtype=float).reshape(-1), "S." + name)
     return out
