@@ -13,29 +13,56 @@ namespace tessela {
 
 namespace {
 
-// For a square A with exactly one non-zero per row and per column, all within a factor 1e8 of
-// one another (so that the LU is certainly taken), the column of each row's non-zero; else
-// nothing. Such an A is what the equalities of independent auxiliary variables give.
+// Tells, from the non-zeros of a square A given in any order, whether A has exactly one
+// non-zero per row and per column, all within a factor 1e8 of one another (so that the LU is
+// certainly taken), and then the column of each row's non-zero. Such an A is what the
+// equalities of independent auxiliary variables give.
+class ScaledPermutationScan {
+ public:
+  explicit ScaledPermutationScan(Index n)
+      : column_(static_cast<std::size_t>(n), -1), taken_(static_cast<std::size_t>(n), false) {}
+  // False once A is certainly not such a matrix.
+  bool add(Index i, Index k, double v) {
+    if (v == 0) return true;
+    if (!std::isfinite(v) || column_[static_cast<std::size_t>(i)] >= 0 ||
+        taken_[static_cast<std::size_t>(k)])
+      return false;
+    column_[static_cast<std::size_t>(i)] = k;
+    taken_[static_cast<std::size_t>(k)] = true;
+    lo_ = std::min(lo_, std::abs(v));
+    hi_ = std::max(hi_, std::abs(v));
+    return true;
+  }
+  std::optional<std::vector<Index>> columns() const {
+    if (std::find(column_.begin(), column_.end(), -1) != column_.end() || hi_ > 1e8 * lo_)
+      return std::nullopt;
+    return column_;
+  }
+
+ private:
+  std::vector<Index> column_;
+  std::vector<bool> taken_;
+  double lo_ = std::numeric_limits<double>::infinity(), hi_ = 0;
+};
+
 std::optional<std::vector<Index>> scaledPermutation(const Matrix& A) {
-  const Index n = A.rows();
-  std::vector<Index> column(static_cast<std::size_t>(n), -1);
-  std::vector<bool> taken(static_cast<std::size_t>(n), false);
-  double lo = std::numeric_limits<double>::infinity(), hi = 0;
-  for (Index k = 0; k < n; ++k)
-    for (Index i = 0; i < n; ++i) {
-      const double v = A(i, k);
-      if (v == 0) continue;
-      if (!std::isfinite(v) || column[static_cast<std::size_t>(i)] >= 0 ||
-          taken[static_cast<std::size_t>(k)])
-        return std::nullopt;
-      column[static_cast<std::size_t>(i)] = k;
-      taken[static_cast<std::size_t>(k)] = true;
-      lo = std::min(lo, std::abs(v));
-      hi = std::max(hi, std::abs(v));
-    }
-  if (std::find(column.begin(), column.end(), -1) != column.end() || hi > 1e8 * lo)
-    return std::nullopt;
-  return column;
+  ScaledPermutationScan scan(A.rows());
+  for (Index k = 0; k < A.cols(); ++k)
+    for (Index i = 0; i < A.rows(); ++i)
+      if (!scan.add(i, k, A(i, k))) return std::nullopt;
+  return scan.columns();
+}
+
+// A \ B for such an A, entry by entry with the LU's arithmetic (times the reciprocal of the
+// pivot `pivot(i, k)`); a zero comes out as +0 where the LU may leave -0.
+template <typename Pivot>
+Matrix divideByPermutation(const std::vector<Index>& column, const Matrix& B, Pivot pivot) {
+  Matrix X(static_cast<Index>(column.size()), B.cols());
+  for (Index i = 0; i < X.rows(); ++i) {
+    const Index k = column[static_cast<std::size_t>(i)];
+    X.row(k) = B.row(i) * (1.0 / pivot(i, k));
+  }
+  return (X.array() == 0).select(0.0, X);
 }
 
 }  // namespace
@@ -44,16 +71,8 @@ Matrix leftDivide(const Matrix& A, const Matrix& B, bool* rankDeficient) {
   if (rankDeficient) *rankDeficient = false;
   if (A.rows() == 0 || A.cols() == 0) return Matrix::Zero(A.cols(), B.cols());
   if (A.rows() == A.cols()) {
-    // Entry by entry, with the LU's arithmetic (times the reciprocal of the pivot); a zero
-    // comes out as +0 where the LU may leave -0.
-    if (const auto column = scaledPermutation(A)) {
-      Matrix X(A.cols(), B.cols());
-      for (Index i = 0; i < A.rows(); ++i) {
-        const Index k = (*column)[static_cast<std::size_t>(i)];
-        X.row(k) = B.row(i) * (1.0 / A(i, k));
-      }
-      return (X.array() == 0).select(0.0, X);
-    }
+    if (const auto column = scaledPermutation(A))
+      return divideByPermutation(*column, B, [&](Index i, Index k) { return A(i, k); });
     Eigen::PartialPivLU<Matrix> lu(A);
     // Same test as the host's: reciprocal condition estimate against machine epsilon.
     if (lu.rcond() > std::numeric_limits<double>::epsilon()) return lu.solve(B);
@@ -146,31 +165,14 @@ SparseRows sparseRowsOf(const Matrix& dense) {
 std::optional<Matrix> divideByScaledPermutation(const SparseRows& A, const Matrix& B) {
   const Index n = A.rows();
   if (n == 0 || A.cols() != n) return std::nullopt;
-  std::vector<Index> column(static_cast<std::size_t>(n), -1);
-  std::vector<bool> taken(static_cast<std::size_t>(n), false);
-  double lo = std::numeric_limits<double>::infinity(), hi = 0;
+  ScaledPermutationScan scan(n);
   for (Index i = 0; i < n; ++i)
-    for (SparseRows::InnerIterator it(A, i); it; ++it) {
-      const double v = it.value();
-      const Index k = it.col();
-      if (v == 0) continue;
-      if (!std::isfinite(v) || column[static_cast<std::size_t>(i)] >= 0 ||
-          taken[static_cast<std::size_t>(k)])
-        return std::nullopt;
-      column[static_cast<std::size_t>(i)] = k;
-      taken[static_cast<std::size_t>(k)] = true;
-      lo = std::min(lo, std::abs(v));
-      hi = std::max(hi, std::abs(v));
-    }
-  if (std::find(column.begin(), column.end(), -1) != column.end() || hi > 1e8 * lo)
-    return std::nullopt;
+    for (SparseRows::InnerIterator it(A, i); it; ++it)
+      if (!scan.add(i, it.col(), it.value())) return std::nullopt;
+  const auto column = scan.columns();
+  if (!column) return std::nullopt;
   // As leftDivide computes it.
-  Matrix X(n, B.cols());
-  for (Index i = 0; i < n; ++i) {
-    const Index k = column[static_cast<std::size_t>(i)];
-    X.row(k) = B.row(i) * (1.0 / A.coeff(i, k));
-  }
-  return Matrix((X.array() == 0).select(0.0, X));
+  return divideByPermutation(*column, B, [&](Index i, Index k) { return A.coeff(i, k); });
 }
 
 }  // namespace tessela
