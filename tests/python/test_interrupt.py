@@ -99,30 +99,6 @@ def long_milp_model(n: int = 19) -> dict:
             "E4": np.zeros((2, 1)), "E5": [n, -n]}
 
 
-@pytest.mark.parametrize("threads", [1, 4])
-def test_ctrl_c_during_one_long_milp_stops_it_at_its_next_node(threads):
-    sent: list[float] = []
-
-    def press():
-        time.sleep(1)  # well inside the MILP, which takes over 10 s
-        sent.append(time.monotonic())
-        os.kill(os.getpid(), signal.SIGINT)
-
-    watcher = threading.Thread(target=press)
-    watcher.start()
-    try:
-        with pytest.raises(KeyboardInterrupt):
-            tessela.convert(long_milp_model(), 1, 1, threads=threads, quiet=True)
-        stopped = time.monotonic()
-    finally:
-        watcher.join()
-    # Measured: 0.002 to 0.006 s; the bound leaves room for a loaded machine.
-    assert stopped - sent[0] < 3
-    # The next call is a clean one.
-    P = tessela.convert(LONG, 10, 1, threads=threads, quiet=True)
-    assert P.n == 81
-
-
 def late_long_milp_model(n: int = 23) -> dict:
     """Two thresholds delta_k = [x_k >= 5] on x in [-10, 10]^2, and the rows of long_milp_model
     only where both hold: the box and the first pieces take one quick MILP each, the piece
@@ -140,12 +116,16 @@ def late_long_milp_model(n: int = 23) -> dict:
             "E4": E4, "E5": E5}
 
 
-def test_ctrl_c_during_a_workers_long_milp_stops_it():
-    # The calling thread waits for the piece a worker examines; it asks for signals meanwhile.
+@pytest.mark.parametrize("model, xmax, threads", [
+    (long_milp_model, 1, 1), (long_milp_model, 1, 4),
+    # The MILP on a worker, while the calling thread waits for its piece and asks for signals.
+    (late_long_milp_model, 10, 4),
+], ids=["one MILP", "one MILP, 4 threads", "a worker's MILP"])
+def test_ctrl_c_during_one_long_milp_stops_it_at_its_next_node(model, xmax, threads):
     sent: list[float] = []
 
     def press():
-        time.sleep(1)
+        time.sleep(1)  # well inside the MILP, which takes over 10 s
         sent.append(time.monotonic())
         os.kill(os.getpid(), signal.SIGINT)
 
@@ -153,13 +133,15 @@ def test_ctrl_c_during_a_workers_long_milp_stops_it():
     watcher.start()
     try:
         with pytest.raises(KeyboardInterrupt):
-            tessela.convert(late_long_milp_model(), 10, 1, threads=4, quiet=True)
+            tessela.convert(model(), xmax, 1, threads=threads, quiet=True)
         stopped = time.monotonic()
     finally:
         watcher.join()
-    # Measured: 0.01 s; without the calling thread's polling the MILP ran for minutes.
+    # Measured: 0.002 to 0.01 s (without the calling thread's polling, a worker's MILP ran
+    # for minutes); the bound leaves room for a loaded machine.
     assert stopped - sent[0] < 3
-    P = tessela.convert(LONG, 10, 1, threads=4, quiet=True)
+    # The next call is a clean one.
+    P = tessela.convert(LONG, 10, 1, threads=threads, quiet=True)
     assert P.n == 81
 
 
