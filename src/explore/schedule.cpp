@@ -4,7 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <deque>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -35,20 +35,41 @@ struct Speculation {
   Journal rest;
 };
 
+// A piece of the exploration. It is owned by its task, by its parent until it is committed
+// or dropped, by the commit's pending pieces and by its children (whose examinations read its
+// mode and whether it was dropped), so that a node is freed once its own subtree is committed
+// and memory follows the pieces still open, not all the pieces ever made.
+struct Node;
+using NodePtr = std::shared_ptr<Node>;
+
 struct Node {
+  Node(RestRegion p, NodePtr up, std::uint32_t index) : piece(std::move(p)), parent(std::move(up)) {
+    if (parent) place = parent->place;
+    place.push_back(index);
+  }
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  // Ancestors freed one after another, not by recursion: a chain of pieces may be deep.
+  ~Node() {
+    NodePtr up = std::move(parent);
+    while (up && up.use_count() == 1) {
+      NodePtr next = std::move(up->parent);
+      up = std::move(next);
+    }
+  }
+
   RestRegion piece;
-  Node* parent = nullptr;
+  NodePtr parent;
+  // Its place in the commit order: the child indices from the first pieces down, compared
+  // in lexicographic order.
+  std::vector<std::uint32_t> place;
   Vector logic;  // the piece's mode, set before its children exist
   std::atomic<bool> claimed{false};
   std::atomic<bool> dropped{false};
   std::atomic<bool> counted{false};   // its results are among those held ahead of the commit
   std::atomic<bool> computed{false};  // set last by the examination that claimed it
   Speculation spec;
-  std::vector<Node*> children;  // complete when the examination is
-  // Isolated: the nodes' groups outlive one another in any order.
-  tbb::task_group_context group_context{tbb::task_group_context::isolated,
-                                        tbb::task_group_context::concurrent_wait};
-  tbb::task_group group{group_context};
+  std::vector<NodePtr> children;  // complete when the examination is
 };
 
 // The modes of the regions committed so far, for the workers' early known-mode test.
@@ -83,19 +104,18 @@ class Exploration {
                       ExplorationBudget& budget, std::vector<RestRegion>* unexplored);
 
  private:
-  Node& newNode(RestRegion piece, Node* parent);
-  void spawn(Node& n);
-  void spawnChildren(Node& n, std::vector<RestRegion> pieces);
-  void run(Node& n);
-  void resumeDeferred();
+  void offer(std::vector<NodePtr> nodes);
+  void spawnChildren(const NodePtr& n, std::vector<RestRegion> pieces);
+  void work();
+  void resumeParked();
   void uncount(Node& n);
   void release(Node& n);
-  void compute(Node& n);
+  void compute(const NodePtr& n);
   void waitFor(Node& n);
   bool dropped(const Node& n) const;
   bool certainlyKnown(const Node& n, const Vector& logic) const;
-  std::vector<Node*> commit(Context& ctx, PwaSystem& P, Node& n);
-  std::vector<Node*> examineHere(Context& ctx, PwaSystem& P, Node& n);
+  std::vector<NodePtr> commit(Context& ctx, PwaSystem& P, const NodePtr& n);
+  std::vector<NodePtr> examineHere(Context& ctx, PwaSystem& P, const NodePtr& n);
   // A new mode's region into P and the known modes.
   void store(PwaSystem& P, const ModeFound& found);
 
@@ -107,81 +127,101 @@ class Exploration {
   const bool keepPieces_ = std::isfinite(options_.maxregions) || std::isfinite(options_.timelimit);
   std::atomic<bool> abandoned_{false};
   // Examinations done ahead of the commit hold their results until it comes; past a bound a
-  // worker leaves a piece for later (or for the calling thread), so that memory stays near
-  // that of the regions committed.
+  // worker stops until the commit has caught up (the calling thread examines what it needs
+  // meanwhile), so that memory stays near that of the regions committed.
   const long aheadLimit_;
   std::atomic<long> ahead_{0};
-  std::mutex deferredMutex_;
-  std::vector<Node*> deferred_;
+  std::atomic<long> parked_{0};  // workers' turns given up past the bound, to be resumed
+  // The pieces offered to the workers: a heap whose top is the first in the commit order.
+  // Each worker's turn takes the first piece not yet claimed, so that the work stays next to
+  // the commit and the results held ahead of it are few.
+  std::mutex offeredMutex_;
+  std::vector<NodePtr> offered_;
   CommittedModes committed_;
   ModeIndex known_;  // the modes of the regions stored, for the commits' known-mode test
-  std::mutex nodesMutex_;
-  std::deque<std::unique_ptr<Node>> nodes_;
+  // The pieces to commit, the next one last; with their subtrees, every piece not yet
+  // committed or dropped.
+  std::vector<NodePtr> pending_;
   // The call's stop request (the calling thread's), installed in every examination.
   StopRequest* const stop_;
+  // Every examination task; waited for before the nodes are let go.
+  tbb::task_group tasks_;
 };
+
+// Each parent holds its children and each child its parent: the pieces left when the
+// exploration ends early (an error, an interrupt, a budget) are let go by undoing the first.
+void cutLinks(std::vector<NodePtr> stack) {
+  while (!stack.empty()) {
+    NodePtr n = std::move(stack.back());
+    stack.pop_back();
+    for (NodePtr& c : n->children) stack.push_back(std::move(c));
+    n->children.clear();
+  }
+}
 
 Exploration::~Exploration() {
   abandoned_ = true;
   // Left by an error or an interrupt: the workers' long MILPs end at their next node.
   if (stop_ != nullptr && std::uncaught_exceptions() > 0) stop_->request();
-  for (std::size_t i = 0;; ++i) {
-    Node* n;
-    {
-      std::lock_guard lock(nodesMutex_);
-      if (i >= nodes_.size()) break;
-      n = nodes_[i].get();
-    }
-    try {
-      n->group.wait();
-    } catch (...) {
-      // A task records its failures in its journal; nothing is left to report here.
+  try {
+    tasks_.wait();
+  } catch (...) {
+    // A task records its failures in its journal; nothing is left to report here.
+  }
+  cutLinks(std::move(pending_));
+  cutLinks(std::move(offered_));
+}
+
+bool laterInCommitOrder(const NodePtr& a, const NodePtr& b) { return a->place > b->place; }
+
+// The pieces go on the heap, and each brings one worker's turn.
+void Exploration::offer(std::vector<NodePtr> nodes) {
+  if (abandoned_) return;
+  {
+    std::lock_guard lock(offeredMutex_);
+    for (NodePtr& n : nodes) {
+      offered_.push_back(std::move(n));
+      std::push_heap(offered_.begin(), offered_.end(), laterInCommitOrder);
     }
   }
+  for (std::size_t i = 0; i < nodes.size(); ++i) tasks_.run([this] { work(); });
 }
 
-Node& Exploration::newNode(RestRegion piece, Node* parent) {
-  auto node = std::make_unique<Node>();
-  node->piece = std::move(piece);
-  node->parent = parent;
-  Node& n = *node;
-  std::lock_guard lock(nodesMutex_);
-  nodes_.push_back(std::move(node));
-  return n;
+void Exploration::spawnChildren(const NodePtr& n, std::vector<RestRegion> pieces) {
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    n->children.push_back(
+        std::make_shared<Node>(std::move(pieces[i]), n, static_cast<std::uint32_t>(i)));
+  offer(n->children);
 }
 
-void Exploration::spawn(Node& n) {
-  n.group.run([this, node = &n] { run(*node); });
-}
-
-// The children in order for the commit; spawned last first, so that the thread that made them
-// takes the first one next (depth first) and thieves take the later ones.
-void Exploration::spawnChildren(Node& n, std::vector<RestRegion> pieces) {
-  for (RestRegion& p : pieces) n.children.push_back(&newNode(std::move(p), &n));
+// One worker's turn: the first piece in the commit order that nobody has claimed. Pieces the
+// calling thread has claimed, and those below a dropped piece, are taken off on the way.
+void Exploration::work() {
   if (abandoned_) return;
-  for (auto it = n.children.rbegin(); it != n.children.rend(); ++it) spawn(**it);
-}
-
-void Exploration::run(Node& n) {
   if (ahead_.load(std::memory_order_relaxed) >= aheadLimit_) {
-    std::lock_guard lock(deferredMutex_);
-    deferred_.push_back(&n);
+    ++parked_;
     return;
   }
-  if (!n.claimed.exchange(true)) compute(n);
+  NodePtr n;
+  {
+    std::lock_guard lock(offeredMutex_);
+    while (!offered_.empty()) {
+      std::pop_heap(offered_.begin(), offered_.end(), laterInCommitOrder);
+      NodePtr first = std::move(offered_.back());
+      offered_.pop_back();
+      if (!first->claimed.load(std::memory_order_relaxed) && !dropped(*first)) {
+        n = std::move(first);
+        break;
+      }
+    }
+  }
+  if (n && !n->claimed.exchange(true)) compute(n);
 }
 
-// Hands the pieces left for later back to the workers once the commit has caught up; a piece
-// the calling thread has examined meanwhile is claimed and skipped.
-void Exploration::resumeDeferred() {
+// Gives the turns given up past the bound back to the workers once the commit has caught up.
+void Exploration::resumeParked() {
   if (ahead_.load(std::memory_order_relaxed) > aheadLimit_ / 2 || abandoned_) return;
-  std::vector<Node*> resumed;
-  {
-    std::lock_guard lock(deferredMutex_);
-    resumed.swap(deferred_);
-  }
-  for (Node* n : resumed)
-    if (!n->claimed.load()) n->group.run([this, n] { run(*n); });
+  for (long k = parked_.exchange(0); k > 0; --k) tasks_.run([this] { work(); });
 }
 
 void Exploration::uncount(Node& n) {
@@ -191,19 +231,21 @@ void Exploration::uncount(Node& n) {
 // Frees what the examinations below a dropped piece hold: none of them will be committed. A
 // descendant still being examined frees its own results when it ends.
 void Exploration::release(Node& n) {
-  std::vector<Node*> stack(n.children.begin(), n.children.end());
+  std::vector<NodePtr> stack = std::move(n.children);
+  n.children.clear();
   while (!stack.empty()) {
-    Node* d = stack.back();
+    NodePtr d = std::move(stack.back());
     stack.pop_back();
     if (!d->computed.load(std::memory_order_acquire)) continue;
     uncount(*d);
     d->spec = Speculation{};
-    stack.insert(stack.end(), d->children.begin(), d->children.end());
+    for (NodePtr& c : d->children) stack.push_back(std::move(c));
+    d->children.clear();
   }
 }
 
 bool Exploration::dropped(const Node& n) const {
-  for (const Node* p = &n; p != nullptr; p = p->parent)
+  for (const Node* p = &n; p != nullptr; p = p->parent.get())
     if (p->dropped.load(std::memory_order_relaxed)) return true;
   return false;
 }
@@ -211,23 +253,28 @@ bool Exploration::dropped(const Node& n) const {
 // A piece is committed only after each of its ancestors has stored its own mode, and the
 // committed modes stay: either way the commit will find the mode known.
 bool Exploration::certainlyKnown(const Node& n, const Vector& logic) const {
-  for (const Node* p = n.parent; p != nullptr; p = p->parent)
+  for (const Node* p = n.parent.get(); p != nullptr; p = p->parent.get())
     if (sameMode(p->logic, logic)) return true;
   return committed_.contains(logic);
 }
 
-void Exploration::compute(Node& n) {
-  // Last of all, after the children exist: a piece dropped meanwhile gives up its results.
+void Exploration::compute(const NodePtr& node) {
+  Node& n = *node;
+  // Last of all, after the children exist: a piece dropped meanwhile, or left by an
+  // exploration that ends, gives up its results and its children.
   struct Done {
     Exploration& e;
     Node& n;
     ~Done() {
-      if (e.dropped(n)) {
+      if (e.abandoned_ || e.dropped(n)) {
         e.uncount(n);
         n.spec = Speculation{};
         n.piece = RestRegion{};
+        cutLinks(std::move(n.children));
+        n.children.clear();
       }
       n.computed.store(true, std::memory_order_release);
+      n.computed.notify_all();
     }
   } done{*this, n};
   if (abandoned_ || dropped(n)) return;
@@ -272,7 +319,7 @@ void Exploration::compute(Node& n) {
   }
   if (s.rest.error) return;
   try {
-    spawnChildren(n, std::move(pieces));
+    spawnChildren(node, std::move(pieces));
   } catch (...) {
     s.rest.error = std::current_exception();
   }
@@ -293,7 +340,7 @@ void Exploration::waitFor(Node& n) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
   }
-  n.group.wait();
+  n.computed.wait(false, std::memory_order_acquire);
 }
 
 void Exploration::store(PwaSystem& P, const ModeFound& found) {
@@ -303,7 +350,8 @@ void Exploration::store(PwaSystem& P, const ModeFound& found) {
 }
 
 // The examination of `n` on the calling thread, when a worker could not do it.
-std::vector<Node*> Exploration::examineHere(Context& ctx, PwaSystem& P, Node& n) {
+std::vector<NodePtr> Exploration::examineHere(Context& ctx, PwaSystem& P, const NodePtr& node) {
+  Node& n = *node;
   GlobalCounterSteps counters(ctx);
   const std::optional<ModeFound> found =
       findMode(ctx, counters, S_, n.piece.A, n.piece.b, options_, lpsolver_);
@@ -312,15 +360,17 @@ std::vector<Node*> Exploration::examineHere(Context& ctx, PwaSystem& P, Node& n)
   if (endsExamination(*found, known)) return {};
   if (!known) store(P, *found);
   n.logic = found->logic;
-  spawnChildren(n, restPieces(ctx, n.piece.A, n.piece.b, *found, options_, lpsolver_));
-  return n.children;
+  spawnChildren(node, restPieces(ctx, n.piece.A, n.piece.b, *found, options_, lpsolver_));
+  return std::move(n.children);
 }
 
-std::vector<Node*> Exploration::commit(Context& ctx, PwaSystem& P, Node& n) {
+// The pieces to commit after `n`, which no longer holds them.
+std::vector<NodePtr> Exploration::commit(Context& ctx, PwaSystem& P, const NodePtr& node) {
+  Node& n = *node;
   beginExamination(ctx, P);
   Speculation s = std::move(n.spec);
   uncount(n);
-  if (s.needsHost) return examineHere(ctx, P, n);
+  if (s.needsHost) return examineHere(ctx, P, node);
   replay(ctx, s.mode);
   if (!s.found) return {};
   const bool known = known_.contains(s.found->logic);
@@ -331,11 +381,11 @@ std::vector<Node*> Exploration::commit(Context& ctx, PwaSystem& P, Node& n) {
   }
   if (!known) store(P, *s.found);
   if (!s.restDone) {
-    spawnChildren(n, restPieces(ctx, n.piece.A, n.piece.b, *s.found, options_, lpsolver_));
-    return n.children;
+    spawnChildren(node, restPieces(ctx, n.piece.A, n.piece.b, *s.found, options_, lpsolver_));
+    return std::move(n.children);
   }
   replay(ctx, s.rest);
-  return n.children;
+  return std::move(n.children);
 }
 
 PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, std::vector<RestRegion> start,
@@ -344,9 +394,11 @@ PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, std::vector<RestRegi
   for (const PwaRegion& r : P.regions) committed_.add(r.logic);
   // The pieces left pending, the next one last: spawned in that order, so that the next one
   // is taken first.
-  std::vector<Node*> pending;
-  for (RestRegion& piece : start) pending.push_back(&newNode(std::move(piece), nullptr));
-  for (Node* n : pending) spawn(*n);
+  std::vector<NodePtr>& pending = pending_;
+  for (std::size_t i = 0; i < start.size(); ++i)
+    pending.push_back(std::make_shared<Node>(std::move(start[i]), nullptr,
+                                             static_cast<std::uint32_t>(start.size() - 1 - i)));
+  offer(pending);
   while (!pending.empty()) {
     if (budget.spent(P.n())) {
       for (auto it = pending.rbegin(); unexplored != nullptr && it != pending.rend(); ++it)
@@ -354,7 +406,7 @@ PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, std::vector<RestRegi
       break;
     }
     ctx.reportProgress("exploring", P.n(), static_cast<long>(pending.size()));
-    Node* n = pending.back();
+    NodePtr n = std::move(pending.back());
     pending.pop_back();
     ctx.host().checkInterrupt();
     // An interrupt a MILP met may sit in the journal of a piece never committed.
@@ -362,13 +414,13 @@ PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, std::vector<RestRegi
     checkCounts(entry::mipmain, 1, 5);
     // The calling thread examines a piece no worker has started; otherwise it waits for it.
     if (!n->claimed.exchange(true))
-      compute(*n);
+      compute(n);
     else
       waitFor(*n);
-    const std::vector<Node*> next = commit(ctx, P, *n);
-    resumeDeferred();
-    n->piece = RestRegion{};  // examined: only its mode and its children are read again
-    for (auto it = next.rbegin(); it != next.rend(); ++it) pending.push_back(*it);
+    std::vector<NodePtr> next = commit(ctx, P, n);
+    resumeParked();
+    n->piece = RestRegion{};  // examined: only its mode is read again, by its descendants
+    for (auto it = next.rbegin(); it != next.rend(); ++it) pending.push_back(std::move(*it));
   }
   if (stop_ != nullptr) stop_->rethrowIfRequested();
   return P;

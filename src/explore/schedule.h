@@ -1,6 +1,7 @@
-// The parallel exploration: pending pieces are examined speculatively on worker threads, and
-// the calling thread commits the results in depth-first pre-order, so that the text, the
-// record and the counters are those of the sequential exploration.
+// The parallel exploration: pending pieces are examined speculatively on worker threads, first
+// in the commit order first, and the calling thread commits the results in depth-first
+// pre-order, so that the text, the record and the counters are those of the sequential
+// exploration.
 #pragma once
 
 #include <atomic>
@@ -24,7 +25,7 @@ PwaSystem exploreInParallel(Context& ctx, PwaSystem P, const MldSystem& S,
                             ExplorationBudget& budget, std::vector<RestRegion>* unexplored);
 
 // The examinations a parallel exploration may hold ahead of its commit, per thread (512);
-// past that, the workers leave pieces for later. Results do not depend on it.
+// past that, the workers wait until the commit has caught up. Results do not depend on it.
 std::atomic<int>& aheadPerThread();
 
 // The number of threads the machine offers this process.
