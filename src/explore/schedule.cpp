@@ -106,6 +106,7 @@ class Exploration {
  private:
   void offer(std::vector<NodePtr> nodes);
   void spawnChildren(const NodePtr& n, std::vector<RestRegion> pieces);
+  NodePtr takeFirst();
   void work();
   void resumeParked();
   void uncount(Node& n);
@@ -194,28 +195,27 @@ void Exploration::spawnChildren(const NodePtr& n, std::vector<RestRegion> pieces
   offer(n->children);
 }
 
-// One worker's turn: the first piece in the commit order that nobody has claimed. Pieces the
-// calling thread has claimed, and those below a dropped piece, are taken off on the way.
+// The first offered piece in the commit order that nobody has claimed, or null. Pieces
+// claimed meanwhile, and those below a dropped piece, are taken off on the way.
+NodePtr Exploration::takeFirst() {
+  std::lock_guard lock(offeredMutex_);
+  while (!offered_.empty()) {
+    std::pop_heap(offered_.begin(), offered_.end(), laterInCommitOrder);
+    NodePtr first = std::move(offered_.back());
+    offered_.pop_back();
+    if (!first->claimed.load(std::memory_order_relaxed) && !dropped(*first)) return first;
+  }
+  return nullptr;
+}
+
+// One worker's turn.
 void Exploration::work() {
   if (abandoned_) return;
   if (ahead_.load(std::memory_order_relaxed) >= aheadLimit_) {
     ++parked_;
     return;
   }
-  NodePtr n;
-  {
-    std::lock_guard lock(offeredMutex_);
-    while (!offered_.empty()) {
-      std::pop_heap(offered_.begin(), offered_.end(), laterInCommitOrder);
-      NodePtr first = std::move(offered_.back());
-      offered_.pop_back();
-      if (!first->claimed.load(std::memory_order_relaxed) && !dropped(*first)) {
-        n = std::move(first);
-        break;
-      }
-    }
-  }
-  if (n && !n->claimed.exchange(true)) compute(n);
+  if (NodePtr n = takeFirst(); n && !n->claimed.exchange(true)) compute(n);
 }
 
 // Gives the turns given up past the bound back to the workers once the commit has caught up.
@@ -274,7 +274,6 @@ void Exploration::compute(const NodePtr& node) {
         n.children.clear();
       }
       n.computed.store(true, std::memory_order_release);
-      n.computed.notify_all();
     }
   } done{*this, n};
   if (abandoned_ || dropped(n)) return;
@@ -325,22 +324,30 @@ void Exploration::compute(const NodePtr& node) {
   }
 }
 
-// A worker examines `n`: the calling thread takes other tasks while it waits, unless the host's
-// interrupt state can be read on this thread only (Octave, Python). Then it asks the host every
-// 20 ms until the worker is done, so that an interrupt during the worker's long MILP stops it
-// (the request's flag ends the MILP at its next node) instead of waiting for its end.
+// A worker examines `n`: meanwhile the calling thread examines the first piece nobody has
+// claimed, as a worker would (otherwise, with few threads, one thread would always wait for
+// the other). Where the host's interrupt state can be read on this thread only (Octave,
+// Python) it asks the host every 20 ms while it waits, so that an interrupt during the
+// worker's long MILP stops it (the request's flag ends the MILP at its next node) instead of
+// waiting for its end.
 void Exploration::waitFor(Node& n) {
-  if (stop_ != nullptr && !stop_->seenByEveryThread()) {
-    stop_->startStep();
-    for (int spins = 0; !n.computed.load(std::memory_order_acquire); ++spins) {
-      if (stop_->poll()) stop_->rethrow();
-      if (spins < 1000)
-        std::this_thread::yield();
-      else
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+  const bool askHost = stop_ != nullptr && !stop_->seenByEveryThread();
+  if (askHost) stop_->startStep();
+  for (int idle = 0; !n.computed.load(std::memory_order_acquire);) {
+    if (askHost && stop_->poll()) stop_->rethrow();
+    if (ahead_.load(std::memory_order_relaxed) < aheadLimit_) {
+      if (NodePtr m = takeFirst()) {
+        if (!m->claimed.exchange(true)) compute(m);
+        if (askHost) stop_->startStep();
+        idle = 0;
+        continue;
+      }
     }
+    if (++idle < 1000)
+      std::this_thread::yield();
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
-  n.computed.wait(false, std::memory_order_acquire);
 }
 
 void Exploration::store(PwaSystem& P, const ModeFound& found) {
