@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <tuple>
+#include <memory>
 #include <vector>
+
+#include "explore/model_entries.h"
 
 namespace tessela {
 
@@ -24,9 +26,9 @@ constexpr double integerSlack = 1e-6;
 // The centre with the forced deltas meets a row when it lies below this share of its size.
 constexpr double meetShare = 1e-9;
 
-// The MLD rows read as g(v) = E2 delta + E3 z - E4 x - E1 u - E5 <= 0, gathered in one pass over
-// each matrix (they are stored by columns): the deltas of each row, its z count and the parts
-// of its value and size that come from x, u and the constant at the centre.
+// The MLD rows read as g(v) = E2 delta + E3 z - E4 x - E1 u - E5 <= 0, from the entries of E2's
+// and E3's rows that the exploration reads once: the deltas of each row, its z count and the
+// parts of its value and size that come from x, u and the constant at the centre.
 struct CentreRows {
   Vector base;      // -E5 - E4 x - E1 u at the centre
   Vector spread;    // sum of |E4| and |E1| of the row: the change of base per unit of the box
@@ -43,27 +45,25 @@ struct CentreRows {
     base = -S.E5 - S.E4 * x - S.E1 * u;
     spread = S.E4.cwiseAbs().rowwise().sum() + S.E1.cwiseAbs().rowwise().sum();
     size = S.E5.cwiseAbs() + S.E4.cwiseAbs() * xSize + S.E1.cwiseAbs() * uSize;
-    // One pass over E2 (by columns), then the entries grouped by row.
-    std::vector<std::tuple<Index, Index, double>> entries;
-    for (Index j = 0; j < S.nd; ++j)
-      for (Index r = 0; r < ne; ++r)
-        if (S.E2(r, j) != 0.0) entries.emplace_back(r, j, S.E2(r, j));
+    // Each row's deltas in ascending order; a stored -0 is no term.
+    const std::shared_ptr<const SparseRows> E2 = deltaEntries(S), E3 = auxEntries(S);
     start.assign(static_cast<std::size_t>(ne) + 1, 0);
-    for (const auto& [r, j, a] : entries) ++start[static_cast<std::size_t>(r) + 1];
-    for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
-    terms.resize(entries.size());
-    std::vector<Index> next(start.begin(), start.end() - 1);
-    for (const auto& [r, j, a] : entries) {
-      terms[static_cast<std::size_t>(next[static_cast<std::size_t>(r)]++)] = {j, a};
-      size(r) += std::abs(a);
+    terms.reserve(static_cast<std::size_t>(E2->nonZeros()));
+    for (Index r = 0; r < ne; ++r) {
+      for (SparseRows::InnerIterator e(*E2, r); e; ++e)
+        if (e.value() != 0.0) {
+          terms.emplace_back(e.col(), e.value());
+          size(r) += std::abs(e.value());
+        }
+      start[static_cast<std::size_t>(r) + 1] = static_cast<Index>(terms.size());
     }
     zCount.assign(static_cast<std::size_t>(ne), 0);
     zOnly.assign(static_cast<std::size_t>(ne), -1);
-    for (Index j = 0; j < S.nz; ++j)
-      for (Index r = 0; r < ne; ++r)
-        if (S.E3(r, j) != 0.0) {
+    for (Index r = 0; r < ne; ++r)
+      for (SparseRows::InnerIterator e(*E3, r); e; ++e)
+        if (e.value() != 0.0) {
           ++zCount[static_cast<std::size_t>(r)];
-          zOnly[static_cast<std::size_t>(r)] = j;
+          zOnly[static_cast<std::size_t>(r)] = e.col();
         }
   }
 

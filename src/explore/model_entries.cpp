@@ -9,7 +9,8 @@ namespace tessela {
 namespace {
 
 struct Registered {
-  std::shared_ptr<const SparseRows> entries;
+  std::shared_ptr<const SparseRows> aux;    // E3
+  std::shared_ptr<const SparseRows> delta;  // E2
   int scopes = 0;  // the same S may be explored by several calls at once
 };
 
@@ -30,10 +31,14 @@ ModelEntriesScope::ModelEntriesScope(const MldSystem& S) : S_(S) {
       return;
     }
   }
-  auto entries = std::make_shared<const SparseRows>(sparseRowsOf(S.E3));
+  auto aux = std::make_shared<const SparseRows>(sparseRowsOf(S.E3));
+  auto delta = std::make_shared<const SparseRows>(sparseRowsOf(S.E2));
   const std::lock_guard<std::mutex> lock(registryMutex);
   Registered& r = registry()[&S];
-  if (!r.entries) r.entries = std::move(entries);
+  if (!r.aux) {
+    r.aux = std::move(aux);
+    r.delta = std::move(delta);
+  }
   ++r.scopes;
 }
 
@@ -43,15 +48,29 @@ ModelEntriesScope::~ModelEntriesScope() {
   if (it != registry().end() && --it->second.scopes == 0) registry().erase(it);
 }
 
-std::shared_ptr<const SparseRows> auxEntries(const MldSystem& S) {
+namespace {
+
+std::shared_ptr<const SparseRows> registeredOr(const MldSystem& S, const Matrix& M,
+                                               std::shared_ptr<const SparseRows> Registered::*which) {
   {
     const std::lock_guard<std::mutex> lock(registryMutex);
     auto it = registry().find(&S);
-    if (it != registry().end() && it->second.entries->rows() == S.E3.rows() &&
-        it->second.entries->cols() == S.E3.cols())
-      return it->second.entries;
+    if (it != registry().end()) {
+      const std::shared_ptr<const SparseRows>& entries = it->second.*which;
+      if (entries->rows() == M.rows() && entries->cols() == M.cols()) return entries;
+    }
   }
-  return std::make_shared<const SparseRows>(sparseRowsOf(S.E3));
+  return std::make_shared<const SparseRows>(sparseRowsOf(M));
+}
+
+}  // namespace
+
+std::shared_ptr<const SparseRows> auxEntries(const MldSystem& S) {
+  return registeredOr(S, S.E3, &Registered::aux);
+}
+
+std::shared_ptr<const SparseRows> deltaEntries(const MldSystem& S) {
+  return registeredOr(S, S.E2, &Registered::delta);
 }
 
 }  // namespace tessela

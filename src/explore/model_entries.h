@@ -1,6 +1,6 @@
-// The entries of E3's rows, read once for all the examinations of an exploration: every mode
-// search and mode region of a model with many auxiliary variables reads them instead of the
-// dense E3.
+// The entries of E3's and E2's rows, read once for all the examinations of an exploration:
+// every mode search and mode region of a model with many auxiliary variables or deltas reads
+// them instead of the dense matrices.
 #pragma once
 
 #include <memory>
@@ -25,5 +25,7 @@ class ModelEntriesScope {
 
 // sparseRowsOf(S.E3): the entries a live scope of S read, or read now.
 std::shared_ptr<const SparseRows> auxEntries(const MldSystem& S);
+// sparseRowsOf(S.E2), the same way.
+std::shared_ptr<const SparseRows> deltaEntries(const MldSystem& S);
 
 }  // namespace tessela
