@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -43,10 +42,9 @@ struct Node;
 using NodePtr = std::shared_ptr<Node>;
 
 struct Node {
-  Node(RestRegion p, NodePtr up, std::uint32_t index) : piece(std::move(p)), parent(std::move(up)) {
-    if (parent) place = parent->place;
-    place.push_back(index);
-  }
+  Node(RestRegion p, NodePtr up, std::size_t i)
+      : piece(std::move(p)), parent(std::move(up)), index(i),
+        depth(parent ? parent->depth + 1 : 0) {}
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
   // Ancestors freed one after another, not by recursion: a chain of pieces may be deep.
@@ -60,9 +58,9 @@ struct Node {
 
   RestRegion piece;
   NodePtr parent;
-  // Its place in the commit order: the child indices from the first pieces down, compared
-  // in lexicographic order.
-  std::vector<std::uint32_t> place;
+  // Its place among its parent's children (or the first pieces) in the commit order.
+  const std::size_t index;
+  const std::size_t depth;
   Vector logic;  // the piece's mode, set before its children exist
   std::atomic<bool> claimed{false};
   std::atomic<bool> dropped{false};
@@ -173,7 +171,20 @@ Exploration::~Exploration() {
   cutLinks(std::move(offered_));
 }
 
-bool laterInCommitOrder(const NodePtr& a, const NodePtr& b) { return a->place > b->place; }
+// Whether `a` comes after `b` in the commit's pre-order: below their last common ancestor
+// the later child comes later, and a piece comes after its ancestors.
+bool laterInCommitOrder(const NodePtr& a, const NodePtr& b) {
+  const Node* x = a.get();
+  const Node* y = b.get();
+  while (x->depth > y->depth) x = x->parent.get();
+  while (y->depth > x->depth) y = y->parent.get();
+  if (x == y) return a->depth > b->depth;
+  while (x->parent != y->parent) {
+    x = x->parent.get();
+    y = y->parent.get();
+  }
+  return x->index > y->index;
+}
 
 // The pieces go on the heap, and each brings one worker's turn.
 void Exploration::offer(std::vector<NodePtr> nodes) {
@@ -191,7 +202,7 @@ void Exploration::offer(std::vector<NodePtr> nodes) {
 void Exploration::spawnChildren(const NodePtr& n, std::vector<RestRegion> pieces) {
   for (std::size_t i = 0; i < pieces.size(); ++i)
     n->children.push_back(
-        std::make_shared<Node>(std::move(pieces[i]), n, static_cast<std::uint32_t>(i)));
+        std::make_shared<Node>(std::move(pieces[i]), n, i));
   offer(n->children);
 }
 
@@ -403,8 +414,7 @@ PwaSystem Exploration::commitAll(Context& ctx, PwaSystem P, std::vector<RestRegi
   // is taken first.
   std::vector<NodePtr>& pending = pending_;
   for (std::size_t i = 0; i < start.size(); ++i)
-    pending.push_back(std::make_shared<Node>(std::move(start[i]), nullptr,
-                                             static_cast<std::uint32_t>(start.size() - 1 - i)));
+    pending.push_back(std::make_shared<Node>(std::move(start[i]), nullptr, start.size() - 1 - i));
   offer(pending);
   while (!pending.empty()) {
     if (budget.spent(P.n())) {
