@@ -137,7 +137,7 @@ int runConvert(const ConvertOptions& o) {
   io::ConversionResult result;
   try {
     StopSignals::setConverting(true);
-    result.P = gateway::callTessela(host, 1, args).at(0);
+    result.P = std::move(gateway::callTessela(host, 1, args).at(0));
     StopSignals::setConverting(false);
   } catch (const Error& e) {
     StopSignals::setConverting(false);

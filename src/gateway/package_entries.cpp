@@ -261,7 +261,7 @@ std::vector<Array> writeJsonEntry(Context&, int, const std::vector<Array>& args)
   try {
     io::replaceFile(path, [&](const std::string& tmp) {
       std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-      io::writeJsonVariables(f, head, fields);
+      io::writeJsonVariables(f, head, io::NamedValues(fields.begin(), fields.end()));
       f.close();
       if (!f) throw Error(path + ": writing failed");
     });

@@ -98,13 +98,11 @@ void emit(const Array& a, int indent, const std::string& where, Sink& out) {
 
 }  // namespace
 
-void writeJsonVariables(std::ostream& out,
-                        const std::vector<std::pair<std::string, Array>>& vars) {
+void writeJsonVariables(std::ostream& out, const NamedValues& vars) {
   writeJsonVariables(out, Json::object(), vars);
 }
 
-void writeJsonVariables(std::ostream& out, const Json& head,
-                        const std::vector<std::pair<std::string, Array>>& vars) {
+void writeJsonVariables(std::ostream& out, const Json& head, const NamedValues& vars) {
   Sink sink(out);
   if (vars.empty() && head.empty()) {
     sink.text() += "{}\n";
@@ -118,9 +116,9 @@ void writeJsonVariables(std::ostream& out, const Json& head,
       appendJson(head.at(keys[k]), 2, sink.text());
       return;
     }
-    const auto& [name, value] = vars[k - keys.size()];
-    sink.text() += Json(name).dump() + ": ";
-    emit(value, 2, name, sink);
+    const NamedValue& v = vars[k - keys.size()];
+    sink.text() += Json(v.name).dump() + ": ";
+    emit(*v.value, 2, v.name, sink);
   });
   sink.text() += "\n";
 }

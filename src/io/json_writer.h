@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "hostapi/array.h"
+#include "io/named_value.h"
 
 namespace tessela::io {
 
 // Writes {"name": value, ...} (names distinct) to `out`, ending with a newline. A value with
 // no JSON form raises arrayToJson's error part-way; requireJsonForm finds it beforehand.
-void writeJsonVariables(std::ostream& out,
-                        const std::vector<std::pair<std::string, Array>>& vars);
+void writeJsonVariables(std::ostream& out, const NamedValues& vars);
 // The same with the members of the object `head` first, laid out as formatJson lays them out.
 void writeJsonVariables(std::ostream& out, const nlohmann::ordered_json& head,
-                        const std::vector<std::pair<std::string, Array>>& vars);
+                        const NamedValues& vars);
 
 }  // namespace tessela::io

@@ -355,18 +355,17 @@ Array readMatVariable(const std::string& path, const std::string& name) {
   }
 }
 
-void writeMatFile(const std::string& path, const std::vector<std::pair<std::string, Array>>& vars,
-                  MatVersion version) {
+void writeMatFile(const std::string& path, const NamedValues& vars, MatVersion version) {
   installMatioLog();
   const enum mat_ft ft = version == MatVersion::v73 ? MAT_FT_MAT73 : MAT_FT_MAT5;
   const enum matio_compression compression =
       version == MatVersion::v7 ? MAT_COMPRESSION_ZLIB : MAT_COMPRESSION_NONE;
   MatFile mat(Mat_CreateVer(path.c_str(), nullptr, ft));
   if (!mat) fail(path, "cannot be created" + matioDetail());
-  for (const auto& [name, value] : vars) {
-    MatVar v = toMatvar(value, name.c_str(), name);
+  for (const NamedValue& var : vars) {
+    MatVar v = toMatvar(*var.value, var.name.c_str(), var.name);
     if (Mat_VarWrite(mat.get(), v.get(), compression) != 0)
-      fail(path, "writing the variable '" + name + "' failed" + matioDetail());
+      fail(path, "writing the variable '" + var.name + "' failed" + matioDetail());
   }
   if (Mat_Close(mat.release()) != 0) fail(path, "could not be completed" + matioDetail());
 }

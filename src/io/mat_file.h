@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hostapi/array.h"
+#include "io/named_value.h"
 
 namespace tessela::io {
 
@@ -26,7 +27,6 @@ std::vector<MatVariableInfo> listMatVariables(const std::string& path);
 Array readMatVariable(const std::string& path, const std::string& name);
 
 // Creates `path` (replacing any file there) holding the given variables, in order.
-void writeMatFile(const std::string& path, const std::vector<std::pair<std::string, Array>>& vars,
-                  MatVersion version);
+void writeMatFile(const std::string& path, const NamedValues& vars, MatVersion version);
 
 }  // namespace tessela::io

@@ -188,26 +188,27 @@ void writeResult(const std::string& path, const ConversionResult& result, MatVer
                  version, &result.about);
 }
 
-void writeVariables(const std::string& path, const std::vector<std::pair<std::string, Array>>& vars,
-                    MatVersion version, const ResultDescription* about) {
+void writeVariables(const std::string& path, const NamedValues& vars, MatVersion version,
+                    const ResultDescription* about) {
   if (formatOf(path) == FileFormat::Json) {
     Json head = Json::object();
     if (about) {
-      const auto P = std::find_if(vars.begin(), vars.end(), [](const auto& v) { return v.first == "P"; });
-      head = resultHead(P == vars.end() ? Array() : P->second, *about, path);
+      const auto P = std::find_if(vars.begin(), vars.end(), [](const NamedValue& v) { return v.name == "P"; });
+      const Array none;  // an lvalue, so that the conditional below copies no record
+      head = resultHead(P == vars.end() ? none : *P->value, *about, path);
     }
     // A name given twice keeps its first place and its last value, as in a JSON object.
-    std::vector<std::pair<std::string, Array>> distinct;
-    for (const auto& var : vars) {
+    NamedValues distinct;
+    for (const NamedValue& var : vars) {
       auto same = std::find_if(distinct.begin(), distinct.end(),
-                               [&](const auto& v) { return v.first == var.first; });
+                               [&](const NamedValue& v) { return v.name == var.name; });
       if (same == distinct.end())
         distinct.push_back(var);
       else
-        same->second = var.second;
+        same->value = var.value;
     }
     try {
-      for (const auto& [name, value] : vars) requireJsonForm(value, name);
+      for (const NamedValue& var : vars) requireJsonForm(*var.value, var.name);
     } catch (const Error& e) {
       throw Error(path + ": " + e.what());
     }

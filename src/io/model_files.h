@@ -63,7 +63,7 @@ void writeResult(const std::string& path, const ConversionResult& result,
 
 // Writes the named values the same way (MAT: one variable each; JSON: one field each, after
 // the fields that describe a result file when `about` is given: then vars must hold "P").
-void writeVariables(const std::string& path, const std::vector<std::pair<std::string, Array>>& vars,
+void writeVariables(const std::string& path, const NamedValues& vars,
                     MatVersion version = MatVersion::v7, const ResultDescription* about = nullptr);
 
 // Writes an MLD record as a model file that readModelRecord reads back: JSON, the record

@@ -23,7 +23,7 @@ std::string wholeText(const Vars& vars) {
 
 std::string streamed(const Vars& vars) {
   std::ostringstream out;
-  writeJsonVariables(out, vars);
+  writeJsonVariables(out, NamedValues(vars.begin(), vars.end()));
   return out.str();
 }
 
