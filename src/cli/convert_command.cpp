@@ -163,7 +163,7 @@ int runConvert(const ConvertOptions& o) {
     std::cout << "Wrote " << o.out << ": " << regions << (regions == 1 ? " region" : " regions") << "\n";
   }
   if (o.plot.empty() && !check) return 0;
-  const PwaSystem P = pwaFromArray(result.P);
+  const PwaSystem P = pwaFromArray(std::move(result.P));
   if (!o.plot.empty()) writePlot(o.plot, P, box, {"", "", "", zNames(result.about.names)});
   if (check) return runSamplingCheck(host, mld, P, box, *check);
   return 0;

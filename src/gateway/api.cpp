@@ -50,18 +50,20 @@ ConvertResult convertRecord(Array S, const Vector& xmax, const Vector& umax,
   args.push_back(bound(xmax));
   args.push_back(bound(umax));
   args.push_back(std::move(record));
-  const auto result = gateway::callTessela(host, 1, args);
+  std::vector<Array> result = gateway::callTessela(host, 1, args);
   ConvertResult r;
-  r.pwa = pwaFromArray(result.front());
   r.milps = host.global("MILPiter").scalarValue();
   r.lps = host.global("LPiter").scalarValue();
   r.examined = host.global("REGiter").scalarValue();
-  const Array& P = result.front();
+  Array& P = result.front();
   if (P.hasField(text::unexploredField)) {
     const Array& pieces = P.field(text::unexploredField);
     for (std::size_t k = 0; k < pieces.numel(); ++k)
       r.unexplored.push_back({pieces.field("A", k).toMatrix(), pieces.field("b", k).toColumn()});
   }
+  // The record gives up its matrices as they are read: it and the typed system are never both
+  // held whole.
+  r.pwa = pwaFromArray(std::move(P));
   return r;
 }
 

@@ -180,6 +180,13 @@ const Array& Array::field(std::string_view name, std::size_t index) const {
   return items_[index * fields_.size() + f];
 }
 
+Array Array::takeField(std::string_view name, std::size_t index) {
+  Array& value = const_cast<Array&>(std::as_const(*this).field(name, index));
+  Array out = std::move(value);
+  value = Array();
+  return out;
+}
+
 void Array::setField(std::string_view name, Array value, std::size_t index) {
   if (!isStruct()) throw Error("cannot set field '" + std::string(name) + "' of " + describe());
   if (index >= numel()) throw Error("index exceeds the number of record elements");

@@ -77,6 +77,9 @@ class Array {
   // Sets the field of element `index`, adding the field (to every element, as an empty matrix)
   // at the end of the field list when it is new. Only valid on records.
   void setField(std::string_view name, Array value, std::size_t index = 0);
+  // Moves the field of element `index` out, leaving an empty matrix in its place (for a reader
+  // that gives up the record as it goes); throws when absent.
+  Array takeField(std::string_view name, std::size_t index = 0);
 
   // --- cells ---
   const Array& cellAt(std::size_t index) const;

@@ -151,21 +151,22 @@ Array readPwaRecord(const std::string& path, const std::string& var) {
 
 PwaFile readPwaFile(const std::string& path, const std::string& var) {
   std::optional<Json> j;
-  const Array P = withFileName(path, [&] {
+  Array P = withFileName(path, [&] {
     if (formatOf(path) == FileFormat::Mat) return readMatStruct(path, var, "P", "PWA system");
     j = readJsonFile(path);
     requireResultFormat(*j, path);
     return pwaRecordOf(*j, path, var);
   });
   PwaFile file;
+  if (P.isStruct() && P.hasField(text::unexploredField))
+    file.unexplored = P.field(text::unexploredField);
   try {
-    file.P = pwaFromArray(P);
+    file.P = pwaFromArray(std::move(P));
   } catch (const Error& e) {
     throw Error(path + ": " + e.what());
   }
   checkPwaOfFile(file.P, path);
   if (j) file.about = descriptionOf(*j, file.P.dims, path);
-  if (P.hasField(text::unexploredField)) file.unexplored = P.field(text::unexploredField);
   return file;
 }
 

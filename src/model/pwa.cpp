@@ -142,7 +142,12 @@ Array pwaToArray(PwaSystem&& P) {
   return r;
 }
 
-PwaSystem pwaFromArray(const Array& r) {
+namespace {
+
+// The typed system of the record r; a record that is not const gives up each matrix once it is
+// read, so that the record and its typed form are never both held whole.
+template <class Record>
+PwaSystem systemOf(Record& r) {
   if (!r.isStruct() || r.numel() != 1)
     throw Error("The PWA system must be a record (a 1-by-1 structure), not " + r.describe() + ".");
   for (std::string_view name : text::pwaFields)
@@ -151,8 +156,10 @@ PwaSystem pwaFromArray(const Array& r) {
   const auto n = static_cast<std::size_t>(readCount(r, "n"));
   PwaSystem P;
   for (const CellField& cf : cellFields) {
-    const Array& cells = r.field(cf.name);
     if (n == 0) continue;
+    Array taken;
+    if constexpr (!std::is_const_v<Record>) taken = r.takeField(cf.name);
+    const Array& cells = std::is_const_v<Record> ? r.field(cf.name) : taken;
     if (!cells.isCell() || cells.numel() != n)
       throw Error(std::string("P.") + cf.name + " must be a cell array of " + std::to_string(n) +
                   " entries (one per region), not " + cells.describe() + ".");
@@ -170,6 +177,7 @@ PwaSystem pwaFromArray(const Array& r) {
       } else {
         P.regions[i].*(cf.matrix) = v.toMatrix();
       }
+      if constexpr (!std::is_const_v<Record>) taken.setCell(i, Array());
     }
   }
   const char* dimNames[] = {"nx", "nxr", "nxb", "nu", "nur", "nub"};
@@ -182,5 +190,11 @@ PwaSystem pwaFromArray(const Array& r) {
   }
   return P;
 }
+
+}  // namespace
+
+PwaSystem pwaFromArray(const Array& r) { return systemOf(r); }
+
+PwaSystem pwaFromArray(Array&& r) { return systemOf(r); }
 
 }  // namespace tessela

@@ -16,6 +16,9 @@ Array pwaToArray(PwaSystem&& P);
 // Reads a PWA record (as pwaToArray writes it, or as a user built it); a clear error names
 // the field that is missing or malformed.
 PwaSystem pwaFromArray(const Array& P);
+// The same, giving up the record's matrices as they are read: on return its ten cell fields
+// are empty matrices, its other fields (n, the dimensions, unexplored) are left as they were.
+PwaSystem pwaFromArray(Array&& P);
 
 // Checks that every region of P fits its dimensions (nx = nxr + nxb, nu = nur + nub, A{i}
 // nxr-by-nxr, Hx{i} m-by-nx with Hu{i} and K{i} of the same m rows, ...) and holds finite

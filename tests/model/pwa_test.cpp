@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "hostapi/constants.h"
 #include "hostapi/error.h"
@@ -74,6 +76,35 @@ TEST(PwaToArray, AMovedSystemGivesTheSameRecordAndKeepsNoRegions) {
   EXPECT_EQ(P.n(), 0);  // NOLINT(bugprone-use-after-move): given up on purpose
 }
 
+TEST(PwaFromArray, AMovedRecordGivesTheSameSystemAndKeepsOnlyItsOtherFields) {
+  PwaSystem P;
+  P.regions = {region(1), region(2)};
+  P.dims = PwaDimensions{1, 1, 0, 1, 1, 0};
+  Array r = pwaToArray(P);
+  r.setField(text::unexploredField, Array::scalar(7));
+  const Array before = r;
+  const PwaSystem copied = pwaFromArray(before);
+  const PwaSystem moved = pwaFromArray(std::move(r));
+  ASSERT_EQ(moved.n(), copied.n());
+  for (std::size_t i = 0; i < moved.regions.size(); ++i) {
+    const PwaRegion &a = moved.regions[i], &b = copied.regions[i];
+    EXPECT_TRUE(a.A == b.A && a.B == b.B && a.f == b.f && a.Hx == b.Hx && a.Hu == b.Hu &&
+                a.K == b.K && a.AL == b.AL && a.BL == b.BL && a.fL == b.fL && a.logic == b.logic)
+        << "region " << i + 1;
+  }
+  ASSERT_TRUE(moved.dims.has_value());
+  EXPECT_EQ(moved.dims->nx, 1);
+  // NOLINTBEGIN(bugprone-use-after-move): the record is given up on purpose
+  EXPECT_EQ(r.fieldNames(), before.fieldNames());
+  for (const char* name : cellFields) EXPECT_EQ(r.field(name), Array()) << name;
+  for (const std::string& name : before.fieldNames()) {
+    if (std::find(std::begin(cellFields), std::end(cellFields), name) == std::end(cellFields)) {
+      EXPECT_EQ(r.field(name), before.field(name)) << name;
+    }
+  }
+  // NOLINTEND(bugprone-use-after-move)
+}
+
 TEST(PwaFromArray, RefusesCountsThatAreNotWholeNumbers) {
   PwaSystem P;
   P.regions = {region(1), region(2)};
@@ -94,16 +125,21 @@ TEST(PwaFromArray, RefusesCountsThatAreNotWholeNumbers) {
       {"nxr", NAN, "P.nxr must be a non-negative whole number, not NaN."},
       {"nub", -2, "P.nub must be a non-negative whole number, not -2."},
   };
-  for (const Case& c : cases) {
-    Array bad = good;
-    bad.setField(c.field, Array::scalar(c.value));
-    try {
-      pwaFromArray(bad);
-      ADD_FAILURE() << c.message;
-    } catch (const Error& e) {
-      EXPECT_STREQ(e.what(), c.message);
+  // A record read in place and one given up to the reader are refused alike.
+  for (const bool moved : {false, true})
+    for (const Case& c : cases) {
+      Array bad = good;
+      bad.setField(c.field, Array::scalar(c.value));
+      try {
+        if (moved)
+          pwaFromArray(std::move(bad));
+        else
+          pwaFromArray(bad);
+        ADD_FAILURE() << c.message;
+      } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), c.message) << (moved ? "moved" : "in place");
+      }
     }
-  }
 }
 
 // Every region field of a wrong shape, a non-finite entry or inconsistent dimensions is refused
