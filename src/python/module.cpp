@@ -86,11 +86,15 @@ py::dict convert(const py::dict& S, const py::object& xmax, const py::object& um
   }
   host.flush();
   if (failure) std::rethrow_exception(failure);
+  Array& P = result.at(0);
+  const py::object unexplored = P.hasField(text::unexploredField)
+                                    ? py::object(unexploredToPython(P.field(text::unexploredField)))
+                                    : py::object(py::list());
   py::dict d;
-  d["P"] = pwaToDict(pwaFromArray(result.at(0)));
-  d["unexplored"] = result.at(0).hasField(text::unexploredField)
-                       ? unexploredToPython(result.at(0).field(text::unexploredField))
-                       : py::list();
+  // The record gives up each matrix to the typed system, which hands it on to numpy without a
+  // copy: no two of the three are held whole.
+  d["P"] = pwaToDict(pwaFromArray(std::move(P)));
+  d["unexplored"] = unexplored;
   d["MILPiter"] = counter(host, "MILPiter");
   d["LPiter"] = counter(host, "LPiter");
   d["REGiter"] = counter(host, "REGiter");
@@ -116,11 +120,11 @@ std::optional<io::VariableNames> namesFromPython(const py::object& names) {
 void writeFile(const std::string& path, const py::dict& P, const py::object& counters,
                const std::string& matVersion, const py::object& box, const py::object& names,
                const py::object& unexplored) {
-  const PwaSystem typed = pwaFromDict(P);
+  PwaSystem typed = pwaFromDict(P);
   io::checkPwaOfFile(typed, path);
   io::ConversionResult result;
   const Index columns = typed.dims ? typed.dims->nx + typed.dims->nu : 0;
-  result.P = pwaToArray(typed);
+  result.P = pwaToArray(std::move(typed));
   if (!unexplored.is_none() && py::len(unexplored) > 0)
     result.P.setField(text::unexploredField, unexploredFromPython(unexplored, columns));
   if (!box.is_none()) {
@@ -321,7 +325,7 @@ PYBIND11_MODULE(_tessela, m) {
   });
   m.def("read_pwa", [](const std::string& path, const std::string& var) {
     io::PwaFile file = io::readPwaFile(path, var);
-    py::dict d = pwaToDict(file.P);
+    py::dict d = pwaToDict(std::move(file.P));
     d["file_box"] = file.about.box ? py::object(py::make_tuple(file.about.box->lo, file.about.box->hi))
                                    : py::object(py::none());
     d["names"] = namesToPython(file.about.names);

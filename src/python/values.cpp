@@ -1,5 +1,7 @@
 #include "python/values.h"
 
+#include <type_traits>
+
 #include <pybind11/eigen.h>
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
@@ -58,14 +60,25 @@ py::dict mldToDict(const MldSystem& S) {
   return d;
 }
 
-py::dict pwaToDict(const PwaSystem& P) {
+namespace {
+
+// A system that is not const hands each matrix to numpy as it stands (no copy), a const one
+// is copied.
+template <class System>
+py::dict dictOf(System& P) {
   py::list regions;
-  for (const PwaRegion& r : P.regions) {
+  for (auto& r : P.regions) {
     py::dict d;
-    d["A"] = r.A, d["B"] = r.B, d["f"] = r.f;
-    d["Hx"] = r.Hx, d["Hu"] = r.Hu, d["K"] = r.K;
-    d["AL"] = r.AL, d["BL"] = r.BL, d["fL"] = r.fL;
-    d["logic"] = r.logic;
+    auto give = [](auto& m) {
+      if constexpr (std::is_const_v<System>)
+        return py::cast(m);
+      else
+        return py::cast(std::move(m));
+    };
+    d["A"] = give(r.A), d["B"] = give(r.B), d["f"] = give(r.f);
+    d["Hx"] = give(r.Hx), d["Hu"] = give(r.Hu), d["K"] = give(r.K);
+    d["AL"] = give(r.AL), d["BL"] = give(r.BL), d["fL"] = give(r.fL);
+    d["logic"] = give(r.logic);
     regions.append(d);
   }
   py::dict out;
@@ -75,6 +88,16 @@ py::dict pwaToDict(const PwaSystem& P) {
                                  P.dims->nub);
   else
     out["dims"] = py::none();
+  return out;
+}
+
+}  // namespace
+
+py::dict pwaToDict(const PwaSystem& P) { return dictOf(P); }
+
+py::dict pwaToDict(PwaSystem&& P) {
+  py::dict out = dictOf(P);
+  P.regions.clear();
   return out;
 }
 

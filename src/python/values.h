@@ -23,6 +23,8 @@ pybind11::dict mldToDict(const MldSystem& S);
 // {"regions": [{"A": ..., ..., "logic": ...}, ...], "dims": (nx, nxr, nxb, nu, nur, nub) or
 // None}; f, K and fL are 1-D, every other field 2-D.
 pybind11::dict pwaToDict(const PwaSystem& P);
+// The same, handing P's matrices to numpy without a copy (P is left without regions).
+pybind11::dict pwaToDict(PwaSystem&& P);
 PwaSystem pwaFromDict(const pybind11::dict& P);
 PwaRegion regionFromDict(const pybind11::dict& region);
 
