@@ -213,6 +213,13 @@ const Array& Array::cellAt(std::size_t index) const {
   return items_[index];
 }
 
+Array Array::takeCell(std::size_t index) {
+  Array& value = const_cast<Array&>(std::as_const(*this).cellAt(index));
+  Array out = std::move(value);
+  value = Array();
+  return out;
+}
+
 void Array::setCell(std::size_t index, Array value) {
   if (!isCell()) throw Error("expected a cell array, got " + describe());
   if (index >= items_.size()) {

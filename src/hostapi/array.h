@@ -84,6 +84,8 @@ class Array {
   // --- cells ---
   const Array& cellAt(std::size_t index) const;
   void setCell(std::size_t index, Array value);
+  // Moves cell `index` out, leaving an empty matrix in its place.
+  Array takeCell(std::size_t index);
 
   // Human-readable kind for messages, e.g. "a 2-by-3 double matrix", "a text".
   std::string describe() const;

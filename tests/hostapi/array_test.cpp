@@ -48,6 +48,24 @@ TEST(ArrayRecord, KeepsFieldsInCreationOrderAndGrowsEveryElement) {
   EXPECT_THROW(list.field("c"), Error);
 }
 
+// A reader that gives up a record as it goes takes fields and cells out; the shape stays.
+TEST(ArrayTake, MovesAFieldOrCellOutAndLeavesAnEmptyMatrix) {
+  Array list = Array::recordArray(1, 2, {"A", "b"});
+  list.setField("A", Array::cellRow({Array::scalar(1), Array::text("x")}), 1);
+  Array cells = list.takeField("A", 1);
+  EXPECT_EQ(list.field("A", 1), Array());
+  EXPECT_EQ(list.fieldNames(), (std::vector<std::string>{"A", "b"}));
+  EXPECT_EQ(list.numel(), 2u);
+  EXPECT_EQ(cells.takeCell(1), Array::text("x"));
+  EXPECT_EQ(cells.cellAt(1), Array());
+  EXPECT_EQ(cells.cellAt(0), Array::scalar(1));
+  EXPECT_EQ(cells.cols(), 2u);
+  EXPECT_THROW(list.takeField("c"), Error);
+  EXPECT_THROW(list.takeField("A", 2), Error);
+  EXPECT_THROW(cells.takeCell(2), Error);
+  EXPECT_THROW(Array::scalar(1).takeCell(0), Error);
+}
+
 TEST(ArrayShapes, KeepEmptyDimensions) {
   Array a = Array::matrix(Matrix(3, 0));
   EXPECT_EQ(a.rows(), 3u);

@@ -1,6 +1,7 @@
 // The MEX entry points: mexFunction, which the host calls for each call of tessela, and
 // mexLibrary, which returns the library record.
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,7 @@ void call(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       throw tessela::Error(failure.what() + hint);
     }
   }
-  plhs[0] = tessela::mex::toMx(out.front()).release();
+  plhs[0] = tessela::mex::toMx(std::move(out.front())).release();
 }
 
 }  // namespace

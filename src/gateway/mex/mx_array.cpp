@@ -1,6 +1,7 @@
 #include "gateway/mex/mx_array.h"
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "hostapi/constants.h"
@@ -106,7 +107,12 @@ Array fromMx(const mxArray* v, const std::string& what) {
   refuse(text::mxUnsupportedClass, what, v);
 }
 
-MxPtr toMx(const Array& a) {
+namespace {
+
+// A value that is not const gives up each field and cell once it is copied.
+template <class Value>
+MxPtr mxOf(Value& a) {
+  constexpr bool giveUp = !std::is_const_v<Value>;
   const mwSize rows = a.rows(), cols = a.cols();
   switch (a.kind()) {
     case Array::Kind::Double: {
@@ -129,18 +135,35 @@ MxPtr toMx(const Array& a) {
       MxPtr m = checked(mxCreateStructMatrix(rows, cols, static_cast<int>(keys.size()), keys.data()));
       for (std::size_t e = 0; e < a.numel(); ++e)
         for (std::size_t f = 0; f < names.size(); ++f)
-          mxSetFieldByNumber(m.get(), static_cast<mwIndex>(e), static_cast<int>(f),
-                             toMx(a.field(names[f], e)).release());
+          if constexpr (giveUp) {
+            Array v = a.takeField(names[f], e);
+            mxSetFieldByNumber(m.get(), static_cast<mwIndex>(e), static_cast<int>(f),
+                               mxOf(v).release());
+          } else {
+            mxSetFieldByNumber(m.get(), static_cast<mwIndex>(e), static_cast<int>(f),
+                               mxOf(a.field(names[f], e)).release());
+          }
       return m;
     }
     case Array::Kind::Cell: {
       MxPtr m = checked(mxCreateCellMatrix(rows, cols));
       for (std::size_t k = 0; k < a.numel(); ++k)
-        mxSetCell(m.get(), static_cast<mwIndex>(k), toMx(a.cellAt(k)).release());
+        if constexpr (giveUp) {
+          Array v = a.takeCell(k);
+          mxSetCell(m.get(), static_cast<mwIndex>(k), mxOf(v).release());
+        } else {
+          mxSetCell(m.get(), static_cast<mwIndex>(k), mxOf(a.cellAt(k)).release());
+        }
       return m;
     }
   }
   return checked(mxCreateDoubleMatrix(0, 0, mxREAL));
 }
+
+}  // namespace
+
+MxPtr toMx(const Array& a) { return mxOf(a); }
+
+MxPtr toMx(Array&& a) { return mxOf(a); }
 
 }  // namespace tessela::mex

@@ -26,5 +26,8 @@ Array fromMx(const mxArray* value, const std::string& what);
 
 // The host's form of a value; texts become char rows, record and cell shapes are kept.
 MxPtr toMx(const Array& value);
+// The same, giving up the value's parts as they are copied: a record and its host copy are
+// never both held whole.
+MxPtr toMx(Array&& value);
 
 }  // namespace tessela::mex
