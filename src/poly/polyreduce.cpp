@@ -74,19 +74,22 @@ bool walkRows(Context& ctx, PolyreduceResult& r, double lpsolver, double removet
   const Vector& b = r.Bt;
   // The library's own lpsolve solves the walk's LPs on one problem; any other is called.
   const std::unique_ptr<LpWalk> walk = ctx.lpWalk(A, b, r.x0, lpsolver);
-  // Only with the library's own solver: a replaced lpsolve is called for every row.
-  const std::unique_ptr<ParallelRows> parallel =
+  // Only with the library's own solver: a replaced lpsolve is called for every row. It reads
+  // A and b in place, so it ends before they are replaced.
+  std::unique_ptr<ParallelRows> parallel =
       walk && ctx.lpsolveMayBeSpared() ? std::make_unique<ParallelRows>(A, b) : nullptr;
   std::vector<double> scales(static_cast<std::size_t>(b.size()));
   for (Index i = 0; i < b.size(); ++i) scales[static_cast<std::size_t>(i)] = normInf(A.row(i));
   std::vector<Index> present(static_cast<std::size_t>(b.size()));
   std::iota(present.begin(), present.end(), Index{0});
   bool keptByRounding = false;
+  // The tested row and its LP's cost, reused from row to row.
+  RowVector f(A.cols()), cost(A.cols());
   std::size_t j = 0;
   while (j < present.size()) {
     const Index row = present[j];
     const Index position = static_cast<Index>(j);
-    const RowVector f = A.row(row);
+    f = A.row(row);
     const double g = b(row);
     const double scale = scales[static_cast<std::size_t>(row)];
     const bool zero = std::abs(g) < 1e-8 && normInf(f) < 1e-8;
@@ -94,17 +97,18 @@ bool walkRows(Context& ctx, PolyreduceResult& r, double lpsolver, double removet
     if (!zero && parallel && parallel->dominated(position, removetol)) {
       // A parallel row present proves it redundant: counted as the LP it spares.
       ++r.lpsolved;
-    } else if (!zero && parallel && normalIsRay(A, row, present)) {
+    } else if (!zero && parallel && parallel->normalIsRay(position)) {
       // Its LP has no maximum ("unbounded"): it stays, counted as the LP it spares.
       ++r.lpsolved;
       keep = true;
     } else if (!zero) {
       LpResult lp;
+      cost = -f;
       if (walk) {
-        lp = walk->solveWithout(position, -f);
+        lp = walk->solveWithout(position, cost);
       } else {
         const std::vector<Index> others = allBut(present, j);
-        lp = solveLp(ctx, -f, selectRows(A, others), selectRows(b, others), r.x0, lpsolver);
+        lp = solveLp(ctx, cost, selectRows(A, others), selectRows(b, others), r.x0, lpsolver);
       }
       ++r.lpsolved;
       double val = f.dot(lp.xopt) - g;
@@ -127,6 +131,7 @@ bool walkRows(Context& ctx, PolyreduceResult& r, double lpsolver, double removet
       if (parallel) parallel->remove(position);
     }
   }
+  parallel.reset();
   if (present.size() != static_cast<std::size_t>(b.size())) {
     std::vector<Index> kept(present.size());
     for (std::size_t p = 0; p < present.size(); ++p)

@@ -37,36 +37,42 @@ bool dominatesSized(const Matrix& A, const Vector& b, Index i, Index j, double s
 }
 }  // namespace
 
-ParallelRows::ParallelRows(Matrix A, Vector b)
-    : A_(std::move(A)),
-      b_(std::move(b)),
+ParallelRows::ParallelRows(const Matrix& A, const Vector& b)
+    : A_(A),
+      b_(b),
       size_(static_cast<std::size_t>(A_.rows())),
       rows_(static_cast<std::size_t>(A_.rows())),
       group_(static_cast<std::size_t>(A_.rows()), -1),
       present_(static_cast<std::size_t>(A_.rows()), 1) {
   std::iota(rows_.begin(), rows_.end(), Index{0});
-  std::vector<Index> order;
+  members_.reserve(static_cast<std::size_t>(A_.rows()));
   for (Index i = 0; i < A_.rows(); ++i) {
     const double s = size_[static_cast<std::size_t>(i)] = normInfRow(A_, i);
-    if (s > 0 && std::isfinite(s)) order.push_back(i);
+    if (s > 0 && std::isfinite(s)) members_.push_back(i);
   }
   auto direction = [&](Index i, Index k) { return A_(i, k) / size_[static_cast<std::size_t>(i)]; };
-  std::sort(order.begin(), order.end(), [&](Index p, Index q) {
+  std::sort(members_.begin(), members_.end(), [&](Index p, Index q) {
     for (Index k = 0; k < A_.cols(); ++k) {
       const double dp = direction(p, k), dq = direction(q, k);
       if (dp != dq) return dp < dq;
     }
     return p < q;
   });
-  Index previous = -1;
-  for (Index i : order) {
-    bool same = previous >= 0;
+  for (std::size_t r = 0; r < members_.size(); ++r) {
+    const Index i = members_[r];
+    bool same = r > 0;
     for (Index k = 0; same && k < A_.cols(); ++k)
-      same = std::abs(direction(i, k) - direction(previous, k)) <= sameDirection;
-    if (!same) members_.emplace_back();
-    members_.back().push_back(i);
-    group_[static_cast<std::size_t>(i)] = static_cast<Index>(members_.size()) - 1;
-    previous = i;
+      same = std::abs(direction(i, k) - direction(members_[r - 1], k)) <= sameDirection;
+    if (!same) groupEnd_.push_back(static_cast<Index>(r));
+    groupEnd_.back() = static_cast<Index>(r) + 1;
+    group_[static_cast<std::size_t>(i)] = static_cast<Index>(groupEnd_.size()) - 1;
+  }
+  if (!A_.allFinite()) return;
+  entriesEnd_.reserve(static_cast<std::size_t>(A_.rows()));
+  for (Index i = 0; i < A_.rows(); ++i) {
+    for (Index k = 0; k < A_.cols(); ++k)
+      if (A_(i, k) != 0) entries_.push_back(k);
+    entriesEnd_.push_back(static_cast<Index>(entries_.size()));
   }
 }
 
@@ -79,11 +85,15 @@ bool ParallelRows::dominated(Index position, double removetol) const {
   const Index j = rows_[static_cast<std::size_t>(position)];
   const Index g = group_[static_cast<std::size_t>(j)];
   if (g < 0) return false;
-  for (Index i : members_[static_cast<std::size_t>(g)])
+  const auto first = static_cast<std::size_t>(g == 0 ? 0 : groupEnd_[static_cast<std::size_t>(g) - 1]);
+  const auto end = static_cast<std::size_t>(groupEnd_[static_cast<std::size_t>(g)]);
+  for (std::size_t r = first; r < end; ++r) {
+    const Index i = members_[r];
     if (i != j && present_[static_cast<std::size_t>(i)] &&
         dominatesSized(A_, b_, i, j, size_[static_cast<std::size_t>(i)],
                        size_[static_cast<std::size_t>(j)], removetol))
       return true;
+  }
   return false;
 }
 
@@ -139,6 +149,30 @@ bool normalIsRay(const Matrix& A, Index j) { return normalIsRayOver(A, j, AllRow
 
 bool normalIsRay(const Matrix& A, Index j, const std::vector<Index>& present) {
   return normalIsRayOver(A, j, present);
+}
+
+// The terms A_ik A_jk of the columns where A_jk is zero are +-0 for finite A_ik: leaving them
+// out changes neither the sum nor the sum of magnitudes, so the answer is the dense one.
+bool ParallelRows::normalIsRay(Index position) const {
+  const Index j = rows_[static_cast<std::size_t>(position)];
+  if (entriesEnd_.empty()) return tessela::normalIsRay(A_, j, rows_);
+  const auto first = static_cast<std::size_t>(j == 0 ? 0 : entriesEnd_[static_cast<std::size_t>(j) - 1]);
+  const auto end = static_cast<std::size_t>(entriesEnd_[static_cast<std::size_t>(j)]);
+  if (first == end) return false;
+  const double rounding = std::max(
+      1e-14, 4.0 * static_cast<double>(A_.cols()) * std::numeric_limits<double>::epsilon());
+  for (Index i : rows_) {
+    if (i == j) continue;
+    double dot = 0, size = 0;
+    for (std::size_t e = first; e < end; ++e) {
+      const Index k = entries_[e];
+      const double term = A_(i, k) * A_(j, k);
+      dot += term;
+      size += std::abs(term);
+    }
+    if (size != 0 && !(dot <= -rounding * size)) return false;
+  }
+  return true;
 }
 
 }  // namespace tessela

@@ -9,24 +9,32 @@
 namespace tessela {
 
 // The rows of one polyhedron A x <= b grouped by direction: the cheapest proof that a row is
-// redundant is a present row of the same direction whose half-space lies inside its own.
+// redundant is a present row of the same direction whose half-space lies inside its own. It
+// also answers normalIsRay over the rows present, from each row's non-zero entries.
 class ParallelRows {
  public:
-  // A copy of the rows in their current order; positions move up as rows are removed.
-  ParallelRows(Matrix A, Vector b);
+  // Holds A and b by reference: they must outlive it, unchanged. Positions are those of the
+  // rows present, in their order; they move up as rows are removed.
+  ParallelRows(const Matrix& A, const Vector& b);
   void remove(Index position);
   // True when another present row dominates the row at `position` (see dominates): its LP
   // then gives at most removetol, whatever else is present.
   bool dominated(Index position, double removetol) const;
+  // normalIsRay(A, j, rows present) for the row j at `position`, to the bit.
+  bool normalIsRay(Index position) const;
 
  private:
-  Matrix A_;
-  Vector b_;
-  std::vector<double> size_;                 // per row of A: norm(A_i, inf)
-  std::vector<Index> rows_;                  // the rows present, in order, as indices into A
-  std::vector<Index> group_;                 // per row of A: its group, -1 for a row of zeros
-  std::vector<char> present_;                // per row of A
-  std::vector<std::vector<Index>> members_;  // per group: its rows
+  const Matrix& A_;
+  const Vector& b_;
+  std::vector<double> size_;     // per row of A: norm(A_i, inf)
+  std::vector<Index> rows_;      // the rows present, in order, as indices into A
+  std::vector<Index> group_;     // per row of A: its group, -1 for a row of zeros
+  std::vector<char> present_;    // per row of A
+  std::vector<Index> members_;   // the rows of each group, group after group
+  std::vector<Index> groupEnd_;  // per group: the end of its rows in members_
+  // Per row of A, its non-zero columns (entriesEnd_ as groupEnd_); empty when A holds a
+  // number that is not finite, whose products with zeros are no zeros.
+  std::vector<Index> entries_, entriesEnd_;
 };
 
 // True when row i of A x <= b is parallel to row j (A_j = t A_i, t > 0, to rounding) and

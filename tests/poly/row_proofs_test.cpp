@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "poly_support.h"
 
 namespace tessela {
@@ -66,6 +68,23 @@ TEST_P(NormalRay, NeedsEveryOtherRowAtAnObtuseOrStructurallyRightAngle) {
   EXPECT_EQ(normalIsRay(c.A, c.row), c.ray);
 }
 
+// The walk's version reads only the tested row's non-zero columns: the same answer.
+TEST_P(NormalRay, WalkAnswersFromTheRowsEntriesAlike) {
+  const RayCase& c = GetParam();
+  const Vector b = Vector::Ones(c.A.rows());
+  EXPECT_EQ(ParallelRows(c.A, b).normalIsRay(c.row), c.ray);
+}
+
+TEST(NormalRayInWalk, RemovedRowsNoLongerCount) {
+  const Matrix A = mat(3, 2, {1, 0, 1, 1, -1, 0});
+  const Vector b = Vector::Ones(3);
+  ParallelRows rows(A, b);
+  EXPECT_FALSE(rows.normalIsRay(0));
+  rows.remove(1);
+  EXPECT_TRUE(rows.normalIsRay(0));
+  EXPECT_EQ(rows.normalIsRay(1), normalIsRay(A, 2, {0, 2}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, NormalRay,
     ::testing::Values(RayCase{"box_row", mat(3, 2, {1, 0, 0, 1, -1, 0}), 0, true},
@@ -78,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                               mat(2, 2, {1, 1, -1, 1 - 1e-16}), 0, false},
                       RayCase{"zero_row_tested", mat(2, 2, {0, 0, 1, 0}), 0, false},
                       RayCase{"zero_row_beside", mat(2, 2, {1, 0, 0, 0}), 0, true},
-                      RayCase{"copy_of_itself", mat(2, 2, {1, 2, 1, 2}), 1, false}));
+                      RayCase{"copy_of_itself", mat(2, 2, {1, 2, 1, 2}), 1, false},
+                      // inf * 0 is NaN, which no angle test passes: the column counts.
+                      RayCase{"infinite_entry_where_the_row_is_zero",
+                              mat(2, 2, {1, 0, -1, INFINITY}), 0, false}));
 
 }  // namespace
 }  // namespace tessela
