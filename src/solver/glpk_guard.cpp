@@ -4,8 +4,11 @@
 
 #include <array>
 #include <csetjmp>
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace tessela::glpk {
 
@@ -16,6 +19,7 @@ struct ThreadState {
   std::jmp_buf failure;
   std::array<glp_prob*, 3> problems{};
   std::array<char, 256> message{};  // GLPK's first line of output in the current call
+  std::vector<int> numbers;          // 0, 1, 2, ...: GLPK's row and column numbers from index 1
   bool used = false;
   bool inside = false;
   ThreadState() = default;
@@ -79,12 +83,28 @@ void releaseThreadState() {
   s.used = false;
 }
 
+// An LP's problem is emptied by deleting its rows and columns: glp_erase_prob frees and makes
+// again every array of the object and its basis factorization, a tenth of a small LP's time.
+// What the emptied object keeps (array capacities, the factorization's storage, the iteration
+// count) changes no later answer: the rows come back with unit scale factors and the standard
+// basis, and every factorization is computed anew from the matrix. A MILP's problem is erased,
+// since branch and cut leaves more behind.
 glp_prob* freshProblem(Slot slot) {
   glp_prob*& p = state.problems[static_cast<std::size_t>(slot)];
-  if (p == nullptr)
+  if (p == nullptr) {
     p = glp_create_prob();
-  else
+  } else if (slot == Slot::Milp) {
     glp_erase_prob(p);
+  } else {
+    std::vector<int>& numbers = state.numbers;
+    const int m = glp_get_num_rows(p), n = glp_get_num_cols(p);
+    if (numbers.size() <= static_cast<std::size_t>(std::max(m, n))) {
+      numbers.resize(static_cast<std::size_t>(std::max(m, n)) + 1);
+      std::iota(numbers.begin(), numbers.end(), 0);
+    }
+    if (m > 0) glp_del_rows(p, m, numbers.data());
+    if (n > 0) glp_del_cols(p, n, numbers.data());
+  }
   return p;
 }
 

@@ -169,6 +169,24 @@ TEST_P(LpsolveCases, RowEntriesGiveTheDenseAnswer) {
   EXPECT_TRUE(sameBits(entries.x, dense.x));
 }
 
+// The thread's problem object is emptied and filled again from one LP to the next: what the
+// LPs before left in it (more rows and columns, scale factors, a basis) changes no answer.
+TEST_P(LpsolveCases, AnswerDoesNotDependOnTheLpsBefore) {
+  const auto& [lp, code] = GetParam();
+  const Vector c = lp.c.reshaped();
+  const Vector x0 = Vector::Zero(c.size());
+  const glpk::LpMethod method = glpk::lpMethod(code);
+  glpk::releaseThreadState();
+  const glpk::LpAnswer first = glpk::solveLp(c, lp.A, lp.b, x0, method, "lpsolve");
+  for (const LpCase& other : lpCases())
+    for (int otherCode : {0, 1, 2})
+      glpk::solveLp(other.c.reshaped(), other.A, other.b, Vector::Zero(other.c.size()),
+                    glpk::lpMethod(otherCode), "lpsolve");
+  const glpk::LpAnswer again = glpk::solveLp(c, lp.A, lp.b, x0, method, "lpsolve");
+  EXPECT_EQ(again.outcome, first.outcome);
+  EXPECT_TRUE(sameBits(again.x, first.x));
+}
+
 // A_i x on the entries of A is the dense A.row(i).dot(x), the sign of a zero sum included:
 // the terms of the entries left out are +0 * x_k, -0 where x_k is negative.
 TEST(RowProducts, EntriesGiveTheDenseProductBitForBit) {
