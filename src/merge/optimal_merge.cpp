@@ -280,7 +280,7 @@ OptimalMergeResult optimalMerge(Context& ctx, const PwaSystem& P, const Conversi
   const std::optional<double> lpsolver = lpsolverCode(options.solver);
   if (!lpsolver) throw Error(format(text::unknownSolver, options.solver.c_str()));
   OptimalMergeResult res;
-  const GreedyMergeResult greedy = greedyMerge(ctx, P, options, false);
+  GreedyMergeResult greedy = greedyMerge(ctx, P, options, false);
   const std::vector<int> group = dynamicsGroups(P.regions, options.tighteps);
   const int ngroups = group.empty() ? 0 : *std::max_element(group.begin(), group.end()) + 1;
 
@@ -301,7 +301,7 @@ OptimalMergeResult optimalMerge(Context& ctx, const PwaSystem& P, const Conversi
   for (int g = 0; g < ngroups; ++g)
     open = open || (!keepGreedy[static_cast<std::size_t>(g)] && greedyCount[static_cast<std::size_t>(g)] > 1);
   if (!open) {
-    res.P = greedy.P;
+    res.P = std::move(greedy.P);
     res.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return res;
   }
@@ -334,7 +334,7 @@ OptimalMergeResult optimalMerge(Context& ctx, const PwaSystem& P, const Conversi
   for (std::size_t k = 0; k < greedy.members.size(); ++k) {
     const int first = greedy.members[k].front();
     if (keepGreedy[static_cast<std::size_t>(group[static_cast<std::size_t>(first)])])
-      items.push_back({first, -1, greedy.P.regions[k]});
+      items.push_back({first, -1, std::move(greedy.P.regions[k])});
   }
   const Index nx = P.dims ? P.dims->nx : (P.regions.empty() ? 0 : P.regions[0].Hx.cols());
   for (int g = 0; g < ngroups; ++g) {
