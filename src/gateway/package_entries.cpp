@@ -205,10 +205,11 @@ bool isPwaRecord(const Array& a) {
 // The fields of R as a result file writes them: a PWA record R, or one in R.P beside the counters,
 // becomes the field P after the head that describes it (format, version, writer, the box of its
 // bound rows, the names P.names holds, which leave P). Any other R, one whose P is no valid PWA
-// system or one that names a format itself, is written as it is, with no head.
-std::vector<std::pair<std::string, Array>> resultFields(const Array& R, nlohmann::ordered_json& head,
-                                                        const std::string& path) {
-  std::vector<std::pair<std::string, Array>> fields;
+// system or one that names a format itself, is written as it is, with no head. The fields refer
+// to R's own values; a P that loses its names is built in `withoutNames`.
+io::NamedValues resultFields(const Array& R, nlohmann::ordered_json& head, const std::string& path,
+                             Array& withoutNames) {
+  io::NamedValues fields;
   const bool bare = isPwaRecord(R);
   const bool result = bare || (R.hasField("P") && isPwaRecord(R.field("P")));
   std::optional<PwaSystem> typed;
@@ -224,19 +225,20 @@ std::vector<std::pair<std::string, Array>> resultFields(const Array& R, nlohmann
     for (const std::string& name : R.fieldNames()) fields.emplace_back(name, R.field(name));
     return fields;
   }
-  Array P = bare ? R : R.field("P");
+  const Array* P = bare ? &R : &R.field("P");
   io::ResultDescription about;
   about.box = io::boundRowsBox(*typed);
-  about.names = io::modelNames(P, typed->dims->nx, typed->dims->nu);
+  about.names = io::modelNames(*P, typed->dims->nx, typed->dims->nu);
+  typed.reset();  // only the box and the names were wanted of it
   if (about.names) {
-    Array kept = Array::record();
-    for (const std::string& name : P.fieldNames())
-      if (name != "names") kept.setField(name, P.field(name));
-    P = kept;
+    withoutNames = Array::record();
+    for (const std::string& name : P->fieldNames())
+      if (name != "names") withoutNames.setField(name, P->field(name));
+    P = &withoutNames;
   }
-  head = io::resultHead(P, about, path);
-  if (bare) return {{"P", P}};
-  for (const std::string& name : R.fieldNames()) fields.emplace_back(name, name == "P" ? P : R.field(name));
+  head = io::resultHead(*P, about, path);
+  if (bare) return {{"P", *P}};
+  for (const std::string& name : R.fieldNames()) fields.emplace_back(name, name == "P" ? *P : R.field(name));
   return fields;
 }
 
@@ -252,16 +254,17 @@ std::vector<Array> writeJsonEntry(Context&, int, const std::vector<Array>& args)
   const Array& R = args[1];
   for (const std::string& name : R.fieldNames()) io::requireJsonForm(R.field(name), "R." + name);
   nlohmann::ordered_json head = nlohmann::ordered_json::object();
-  std::vector<std::pair<std::string, Array>> fields;
+  io::NamedValues fields;
+  Array withoutNames;
   try {
-    fields = resultFields(R, head, path);
+    fields = resultFields(R, head, path, withoutNames);
   } catch (const Error& e) {
     throw naming(path, e);
   }
   try {
     io::replaceFile(path, [&](const std::string& tmp) {
       std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-      io::writeJsonVariables(f, head, io::NamedValues(fields.begin(), fields.end()));
+      io::writeJsonVariables(f, head, fields);
       f.close();
       if (!f) throw Error(path + ": writing failed");
     });
