@@ -4,7 +4,6 @@
 
 #include <array>
 #include <csetjmp>
-#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -83,12 +82,33 @@ void releaseThreadState() {
   s.used = false;
 }
 
+namespace {
+
+// 0, 1, 2, ... up to at least `count`: GLPK's row and column numbers, from index 1.
+const int* numbersTo(int count) {
+  std::vector<int>& numbers = state.numbers;
+  if (numbers.size() <= static_cast<std::size_t>(count)) {
+    numbers.resize(static_cast<std::size_t>(count) + 1);
+    std::iota(numbers.begin(), numbers.end(), 0);
+  }
+  return numbers.data();
+}
+
+// Rows (or columns, with `del` and `add` for them) want + 1 .. had deleted, or had + 1 .. want
+// added.
+void resize(glp_prob* p, int had, int want, void (*del)(glp_prob*, int, const int[]),
+            int (*add)(glp_prob*, int)) {
+  if (had > want) del(p, had - want, numbersTo(had) + want);
+  if (had < want) add(p, want - had);
+}
+
+}  // namespace
+
 // An LP's problem is emptied by deleting its rows and columns: glp_erase_prob frees and makes
 // again every array of the object and its basis factorization, a tenth of a small LP's time.
 // What the emptied object keeps (array capacities, the factorization's storage, the iteration
-// count) changes no later answer: the rows come back with unit scale factors and the standard
-// basis, and every factorization is computed anew from the matrix. A MILP's problem is erased,
-// since branch and cut leaves more behind.
+// count) changes no later answer: every factorization is computed anew from the matrix. A
+// MILP's problem is erased, since branch and cut leaves more behind.
 glp_prob* freshProblem(Slot slot) {
   glp_prob*& p = state.problems[static_cast<std::size_t>(slot)];
   if (p == nullptr) {
@@ -96,15 +116,37 @@ glp_prob* freshProblem(Slot slot) {
   } else if (slot == Slot::Milp) {
     glp_erase_prob(p);
   } else {
-    std::vector<int>& numbers = state.numbers;
-    const int m = glp_get_num_rows(p), n = glp_get_num_cols(p);
-    if (numbers.size() <= static_cast<std::size_t>(std::max(m, n))) {
-      numbers.resize(static_cast<std::size_t>(std::max(m, n)) + 1);
-      std::iota(numbers.begin(), numbers.end(), 0);
-    }
-    if (m > 0) glp_del_rows(p, m, numbers.data());
-    if (n > 0) glp_del_cols(p, n, numbers.data());
+    glp_load_matrix(p, 0, nullptr, nullptr, nullptr);
+    resize(p, glp_get_num_rows(p), 0, glp_del_rows, glp_add_rows);
+    resize(p, glp_get_num_cols(p), 0, glp_del_cols, glp_add_cols);
   }
+  return p;
+}
+
+// An LP's problem keeps the rows and columns it has, and only the difference is deleted or
+// added: each row and column then gets its bounds and cost, unit scale factors (what a new one
+// has), the matrix anew and the standard basis, which is every row basic and every free column
+// non-basic, as on a new problem. So the object holds what freshProblem and loadRows make.
+glp_prob* problemWith(Slot slot, const Rows& rows) {
+  glp_prob* p = state.problems[static_cast<std::size_t>(slot)];
+  if (p == nullptr || slot == Slot::Milp) {
+    p = freshProblem(slot);
+    loadRows(p, rows);
+    return p;
+  }
+  glp_load_matrix(p, 0, nullptr, nullptr, nullptr);
+  resize(p, glp_get_num_rows(p), rows.m == 0 ? 1 : rows.m, glp_del_rows, glp_add_rows);
+  resize(p, glp_get_num_cols(p), rows.n, glp_del_cols, glp_add_cols);
+  glp_set_obj_dir(p, GLP_MIN);
+  if (rows.m == 0) glp_set_row_bnds(p, 1, GLP_FR, 0.0, 0.0);
+  for (int i = 0; i < rows.m; ++i) glp_set_row_bnds(p, i + 1, GLP_UP, 0.0, rows.rhs[i]);
+  for (int k = 0; k < rows.n; ++k) {
+    glp_set_col_bnds(p, k + 1, GLP_FR, 0.0, 0.0);
+    glp_set_obj_coef(p, k + 1, rows.cost[k]);
+  }
+  glp_unscale_prob(p);
+  glp_load_matrix(p, rows.nnz, rows.ia, rows.ja, rows.ar);
+  glp_std_basis(p);
   return p;
 }
 

@@ -40,6 +40,9 @@ void loadRows(glp_prob* problem, const Rows& rows);
 // This thread's problem object for `slot`, emptied (glp_erase_prob) and ready to be filled.
 // Call it only inside a guarded body; the object lives until the thread ends or a GLPK error.
 glp_prob* freshProblem(Slot slot);
+// This thread's problem object for `slot` holding `rows`: what freshProblem and loadRows make,
+// reached from the object's rows and columns as they are. Call it only inside a guarded body.
+glp_prob* problemWith(Slot slot, const Rows& rows);
 // The object of `slot` as the previous guarded call left it, or null when there is none.
 glp_prob* currentProblem(Slot slot);
 

@@ -186,8 +186,7 @@ void runSimplex(glp_prob* lp, LpJob& job) {
 
 void floatStage(void* data) {
   LpJob& job = *static_cast<LpJob*>(data);
-  glp_prob* lp = freshProblem(Slot::Lp);
-  loadRows(lp, job.rows);
+  glp_prob* lp = problemWith(Slot::Lp, job.rows);
   if (job.scale) glp_scale_prob(lp, GLP_SF_AUTO);
   runSimplex(lp, job);
 }
@@ -460,8 +459,7 @@ void walkStage(void* data) {
   WalkJob& w = *static_cast<WalkJob*>(data);
   glp_prob* lp = currentProblem(Slot::Walk);
   if (lp == nullptr || w.load) {
-    lp = freshProblem(Slot::Walk);
-    loadRows(lp, *w.all);
+    lp = problemWith(Slot::Walk, *w.all);
     w.load = false;
   } else if (w.removed->size() > 1) {
     glp_del_rows(lp, static_cast<int>(w.removed->size()) - 1, w.removed->data());

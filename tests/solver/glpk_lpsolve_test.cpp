@@ -178,13 +178,13 @@ TEST_P(LpsolveCases, AnswerDoesNotDependOnTheLpsBefore) {
   const glpk::LpMethod method = glpk::lpMethod(code);
   glpk::releaseThreadState();
   const glpk::LpAnswer first = glpk::solveLp(c, lp.A, lp.b, x0, method, "lpsolve");
-  for (const LpCase& other : lpCases())
-    for (int otherCode : {0, 1, 2})
-      glpk::solveLp(other.c.reshaped(), other.A, other.b, Vector::Zero(other.c.size()),
-                    glpk::lpMethod(otherCode), "lpsolve");
-  const glpk::LpAnswer again = glpk::solveLp(c, lp.A, lp.b, x0, method, "lpsolve");
-  EXPECT_EQ(again.outcome, first.outcome);
-  EXPECT_TRUE(sameBits(again.x, first.x));
+  for (const LpCase& other : lpCases()) {
+    glpk::solveLp(other.c.reshaped(), other.A, other.b, Vector::Zero(other.c.size()), method,
+                  "lpsolve");
+    const glpk::LpAnswer again = glpk::solveLp(c, lp.A, lp.b, x0, method, "lpsolve");
+    EXPECT_EQ(again.outcome, first.outcome) << "after " << other.name;
+    EXPECT_TRUE(sameBits(again.x, first.x)) << "after " << other.name;
+  }
 }
 
 // A_i x on the entries of A is the dense A.row(i).dot(x), the sign of a zero sum included:
