@@ -78,6 +78,7 @@ struct Measure {
   // Filled in by the parent from the child's resource usage.
   double cpu = 0;
   long peakKib = 0;
+  long peakBeforeWriteKib = 0;  // the child's own peak once the call has returned
 };
 
 class NullBuffer : public std::streambuf {
@@ -141,6 +142,9 @@ void convertAndWrite(const ModelSpec& spec, const Settings& settings, Measure& m
   host.setProgress([&phases](const Progress& p) { phases.enter(phaseIndex(p.phase)); });
   const std::vector<Array> out = gateway::callTessela(host, 1, args);
   phases.enter(writingPhase);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  m.peakBeforeWriteKib = usage.ru_maxrss;
   if (settings.write != "none") {
     const std::string path =
         settings.directory + "/" + spec.name() + (settings.write == "json" ? ".json" : ".mat");
@@ -236,10 +240,11 @@ void printModelHeader(const Settings& s) {
   std::printf("\nOne conversion per model (%d thread%s, greedy merge, record written as %s);\n"
               "\"outside\": wall time less the time inside lpsolve and miqp3_naf; \"rel\": relative to\n"
               "the family's smallest model (outside/(n log2 n), and wall per region per binary "
-              "variable nd).\n\n",
+              "variable nd);\n\"call MiB\": the peak resident set by the end of the call, \"peak MiB\": "
+              "with the record written.\n\n",
               s.threads, s.threads == 1 ? "" : "s", s.write.c_str());
-  std::printf("%-10s %7s %4s %9s %9s %8s %9s %8s %9s %9s %9s %11s %8s %10s %7s\n", "model",
-              "regions", "nd", "wall s", "CPU s", "peak MiB", "LPs", "MILPs", "LP s", "MILP s",
+  std::printf("%-10s %7s %4s %9s %9s %8s %8s %9s %8s %9s %9s %9s %11s %8s %10s %7s\n", "model",
+              "regions", "nd", "wall s", "CPU s", "call MiB", "peak MiB", "LPs", "MILPs", "LP s", "MILP s",
               "outside s", "outside us/r", "rel nlogn", "wall ms/r", "rel /nd");
   std::fflush(stdout);
 }
@@ -258,13 +263,15 @@ void printModelRow(const Row& r, const std::vector<Row>& rows) {
   if (m.solversTimed) {
     const double relOutside =
         ref ? (outside(m) / nLogN(m.regions)) / (outside(ref->m) / nLogN(ref->m.regions)) : 1;
-    std::printf("%-10s %7d %4d %9.2f %9.2f %8.0f %9ld %8ld %9.2f %9.2f %9.2f %11.1f %8.2f %10.3f %7.2f\n",
-                r.spec.name().c_str(), m.regions, m.nd, m.wall, m.cpu, m.peakKib / 1024.0, m.lps,
+    std::printf("%-10s %7d %4d %9.2f %9.2f %8.0f %8.0f %9ld %8ld %9.2f %9.2f %9.2f %11.1f %8.2f %10.3f %7.2f\n",
+                r.spec.name().c_str(), m.regions, m.nd, m.wall, m.cpu, m.peakBeforeWriteKib / 1024.0,
+                m.peakKib / 1024.0, m.lps,
                 m.milps, m.lpSeconds, m.milpSeconds, outside(m), 1e6 * outside(m) / n, relOutside,
                 1e3 * perRegion, relNd);
   } else {
-    std::printf("%-10s %7d %4d %9.2f %9.2f %8.0f %9s %8s %9s %9s %9s %11s %8s %10.3f %7.2f\n",
-                r.spec.name().c_str(), m.regions, m.nd, m.wall, m.cpu, m.peakKib / 1024.0, "-",
+    std::printf("%-10s %7d %4d %9.2f %9.2f %8.0f %8.0f %9s %8s %9s %9s %9s %11s %8s %10.3f %7.2f\n",
+                r.spec.name().c_str(), m.regions, m.nd, m.wall, m.cpu, m.peakBeforeWriteKib / 1024.0,
+                m.peakKib / 1024.0, "-",
                 "-", "-", "-", "-", "-", "-", 1e3 * perRegion, relNd);
   }
   std::fflush(stdout);
