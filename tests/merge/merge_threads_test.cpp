@@ -16,13 +16,7 @@ namespace tessela {
 namespace {
 
 using testing::interval;
-
-PwaSystem intervals(std::vector<PwaRegion> regions) {
-  PwaSystem P;
-  P.regions = std::move(regions);
-  P.dims = PwaDimensions{1, 1, 0, 0, 0, 0};
-  return P;
-}
+using testing::intervalSystem;
 
 // The exploration's regions of a model, unmerged and without the box rows.
 PwaSystem explored(const testing::TestModel& m) {
@@ -82,7 +76,7 @@ std::vector<Case> cases() {
       // Region 4 touches region 1 only after region 3 has been joined into it: an attempt
       // made ahead from region 1 as it was on entry would refuse the pair.
       {"a join makes a later pair adjacent",
-       intervals({interval(0, 1, 0.5, 1), interval(5, 6, 0.9, 2), interval(-1, 0, 0.5, 3),
+       intervalSystem({interval(0, 1, 0.5, 1), interval(5, 6, 0.9, 2), interval(-1, 0, 0.5, 3),
                   interval(-2, -1, 0.5, 4), interval(1, 2, 0.5, 5), interval(-3, -2, 0.5, 6)})},
       // 144 regions, most sharing their dynamics with many others: long runs of refusals
       // between joins, regions joined into earlier ones before their own turn.

@@ -12,13 +12,7 @@ namespace tessela {
 namespace {
 
 using testing::interval;
-
-PwaSystem system(std::vector<PwaRegion> regions) {
-  PwaSystem P;
-  P.regions = std::move(regions);
-  P.dims = PwaDimensions{1, 1, 0, 0, 0, 0};
-  return P;
-}
+using testing::intervalSystem;
 
 // The interval a region stands for, read back from its rows (which may come in any order).
 std::pair<double, double> bounds(const PwaRegion& r) {
@@ -35,7 +29,7 @@ class RegionReduceTest : public testing::EmbeddedFixture {};
 // 1 and 2 are apart, 1 and 3 share the facet x = 0.
 TEST_F(RegionReduceTest, JoinsTheAdjacentPairAndSkipsTheAbsorbedRegion) {
   const PwaSystem P =
-      system({interval(0, 1, 0.5, 1), interval(2, 3, 0.5, 2), interval(-1, 0, 0.5, 3)});
+      intervalSystem({interval(0, 1, 0.5, 1), interval(2, 3, 0.5, 2), interval(-1, 0, 0.5, 3)});
   const RegionReduceResult r = region_reduce(ctx, P, ConversionOptions{});
   EXPECT_EQ(takeOutput(),
             "#1 and #2: same affine dynamics\n"
@@ -53,7 +47,7 @@ TEST_F(RegionReduceTest, JoinsTheAdjacentPairAndSkipsTheAbsorbedRegion) {
 
 // Region 4 touches region 1 only once region 3 has been joined into it.
 TEST_F(RegionReduceTest, ARegionAbsorbsSeveralWithItsEnlargedPolyhedron) {
-  const PwaSystem P = system({interval(0, 1, 0.5, 1), interval(5, 6, 0.9, 2),
+  const PwaSystem P = intervalSystem({interval(0, 1, 0.5, 1), interval(5, 6, 0.9, 2),
                               interval(-1, 0, 0.5, 3), interval(-2, -1, 0.5, 4)});
   const RegionReduceResult r = region_reduce(ctx, P, ConversionOptions{});
   ASSERT_EQ(r.P1.n(), 2);
@@ -67,7 +61,7 @@ TEST_F(RegionReduceTest, DifferentDynamicsAreLeftAloneInTheirOrder) {
   for (std::vector<PwaRegion> regions :
        {std::vector<PwaRegion>{interval(0, 1, 0.5, 1), interval(-1, 0, 0.6, 2)},
         std::vector<PwaRegion>{interval(0, 1, 0.5, 1)}, std::vector<PwaRegion>{}}) {
-    const PwaSystem P = system(regions);
+    const PwaSystem P = intervalSystem(regions);
     const RegionReduceResult r = region_reduce(ctx, P, ConversionOptions{});
     EXPECT_EQ(takeOutput(), "");
     ASSERT_EQ(r.P1.n(), P.n());
@@ -89,7 +83,7 @@ TEST_F(RegionReduceTest, AJoinWhosePartsDoNotFitLeavesBothRegions) {
       {"a logic column of another height", [](PwaRegion& r) { r.logic = Matrix::Ones(2, 1); }},
   };
   for (const Case& c : cases) {
-    PwaSystem P = system({interval(0, 1, 0.5, 1), interval(-1, 0, 0.5, 2)});
+    PwaSystem P = intervalSystem({interval(0, 1, 0.5, 1), interval(-1, 0, 0.5, 2)});
     for (PwaRegion& r : P.regions) r.Hu = Matrix::Zero(2, 1);
     c.spoil(P.regions[1]);
     const RegionReduceResult r = region_reduce(ctx, P, ConversionOptions{});
@@ -104,7 +98,7 @@ TEST_F(RegionReduceTest, AJoinWhosePartsDoNotFitLeavesBothRegions) {
 
 // Without binary variables every mode is the empty column; a join keeps one column per mode.
 TEST_F(RegionReduceTest, JoinedEmptyModesKeepOneColumnEach) {
-  PwaSystem P = system({interval(0, 1, 0.5, 1), interval(-1, 0, 0.5, 2)});
+  PwaSystem P = intervalSystem({interval(0, 1, 0.5, 1), interval(-1, 0, 0.5, 2)});
   for (PwaRegion& r : P.regions) r.logic = Matrix::Zero(0, 1);
   const RegionReduceResult r = region_reduce(ctx, P, ConversionOptions{});
   ASSERT_EQ(r.P1.n(), 1);
@@ -150,7 +144,7 @@ TEST_F(RegionReduceTest, EntryReturnsIndicesFromOne) {
   options.setField("solver", Array::text("nag"));
   options.setField("tighteps", Array::scalar(1e-6));
   const PwaSystem P =
-      system({interval(0, 1, 0.5, 1), interval(2, 3, 0.5, 2), interval(-1, 0, 0.5, 3)});
+      intervalSystem({interval(0, 1, 0.5, 1), interval(2, 3, 0.5, 2), interval(-1, 0, 0.5, 3)});
   const std::vector<Array> res = region_reduce_entry(ctx, 3, {pwaToArray(P), options});
   ASSERT_EQ(res.size(), 3u);
   EXPECT_EQ(res[0].field("n"), Array::scalar(2));
@@ -180,7 +174,7 @@ TEST(RegionReduceInterruptTest, ThePassAsksTheHostAndStopsWhenInterrupted) {
   std::ostringstream out;
   InterruptingHost host(out);
   Context ctx(host);
-  const PwaSystem P = system({interval(0, 1, 0.5, 1), interval(-1, 0, 0.5, 2), interval(1, 2, 0.5, 3)});
+  const PwaSystem P = intervalSystem({interval(0, 1, 0.5, 1), interval(-1, 0, 0.5, 2), interval(1, 2, 0.5, 3)});
   EXPECT_THROW(region_reduce(ctx, P, ConversionOptions{}), Stopped);
   EXPECT_EQ(host.asked, 1);
   EXPECT_EQ(out.str(), "");

@@ -2,6 +2,9 @@
 // and a one-entry logic column that labels it.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "model/pwa.h"
 
 namespace tessela::testing {
@@ -19,6 +22,14 @@ inline PwaRegion interval(double lo, double hi, double a, double label) {
   r.K = (Vector(2) << hi, -lo).finished();
   r.logic = Matrix::Constant(1, 1, label);
   return r;
+}
+
+// The system of such regions.
+inline PwaSystem intervalSystem(std::vector<PwaRegion> regions) {
+  PwaSystem P;
+  P.regions = std::move(regions);
+  P.dims = PwaDimensions{1, 1, 0, 0, 0, 0};
+  return P;
 }
 
 }  // namespace tessela::testing
