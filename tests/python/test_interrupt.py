@@ -37,6 +37,27 @@ def press_ctrl_c_after(stream: io.StringIO, mark: str) -> threading.Thread:
     return watcher
 
 
+def seconds_to_stop(convert, ready) -> float:
+    """The time from SIGINT, sent once ready() returns, to the KeyboardInterrupt that
+    convert() must end with."""
+    sent: list[float] = []
+
+    def press():
+        ready()
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    watcher = threading.Thread(target=press)
+    watcher.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            convert()
+        stopped = time.monotonic()
+    finally:
+        watcher.join()
+    return stopped - sent[0]
+
+
 @pytest.mark.parametrize("threads", [1, 4])
 def test_ctrl_c_stops_the_conversion_at_a_region_boundary(threads):
     stream = io.StringIO()
@@ -67,25 +88,15 @@ def test_ctrl_c_stops_the_conversion_at_a_region_boundary(threads):
 def test_a_signal_during_a_long_conversion_stops_it_at_once(long_model, threads):
     path, xmax, umax = long_model
     stream = io.StringIO()
-    sent: list[float] = []
 
-    def press():
+    def ready():
         deadline = time.monotonic() + 30
         while "Examining region 200 " not in stream.getvalue() and time.monotonic() < deadline:
             time.sleep(0.001)
-        sent.append(time.monotonic())
-        os.kill(os.getpid(), signal.SIGINT)
 
-    watcher = threading.Thread(target=press)
-    watcher.start()
-    try:
-        with pytest.raises(KeyboardInterrupt):
-            tessela.convert(path, xmax, umax, threads=threads, out=stream)
-        stopped = time.monotonic()
-    finally:
-        watcher.join()
     # Measured: about 0.01 s; the bound leaves room for a loaded machine.
-    assert stopped - sent[0] < 3
+    assert seconds_to_stop(
+        lambda: tessela.convert(path, xmax, umax, threads=threads, out=stream), ready) < 3
     assert "Total number of regions" not in stream.getvalue()
 
 
@@ -122,24 +133,12 @@ def late_long_milp_model(n: int = 23) -> dict:
     (late_long_milp_model, 10, 4),
 ], ids=["one MILP", "one MILP, 4 threads", "a worker's MILP"])
 def test_ctrl_c_during_one_long_milp_stops_it_at_its_next_node(model, xmax, threads):
-    sent: list[float] = []
-
-    def press():
-        time.sleep(1)  # well inside the MILP, which takes over 10 s
-        sent.append(time.monotonic())
-        os.kill(os.getpid(), signal.SIGINT)
-
-    watcher = threading.Thread(target=press)
-    watcher.start()
-    try:
-        with pytest.raises(KeyboardInterrupt):
-            tessela.convert(model(), xmax, 1, threads=threads, quiet=True)
-        stopped = time.monotonic()
-    finally:
-        watcher.join()
-    # Measured: 0.002 to 0.01 s (without the calling thread's polling, a worker's MILP ran
-    # for minutes); the bound leaves room for a loaded machine.
-    assert stopped - sent[0] < 3
+    S = model()
+    # Sent 1 s in, well inside the MILP, which takes over 10 s. Measured: 0.002 to 0.01 s
+    # (without the calling thread's polling, a worker's MILP ran for minutes); the bound
+    # leaves room for a loaded machine.
+    assert seconds_to_stop(lambda: tessela.convert(S, xmax, 1, threads=threads, quiet=True),
+                           lambda: time.sleep(1)) < 3
     # The next call is a clean one.
     P = tessela.convert(LONG, 10, 1, threads=threads, quiet=True)
     assert P.n == 81
